@@ -1,9 +1,12 @@
 #include "capture/bmp_writer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "capture/bmp_format.h"
+#include "capture/dib_pixels.h"
 #include "platform/scoped_win.h"
 
 namespace vellum {
@@ -72,6 +75,27 @@ bool ReadBits(HBITMAP bitmap, const BmpLayout& layout, std::vector<uint8_t>& pix
     return true;
 }
 
+// Writes the rows of a 32-bit picture bottom-up, the unused fourth byte zeroed, through a buffer
+// of a few rows: no copy of the whole picture.
+bool WriteRows32(HANDLE file, const PixelView& picture) {
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+    const int rowsPerPiece = static_cast<int>(std::max<size_t>(1, (256u << 10) / rowBytes));
+    std::vector<uint8_t> piece(rowBytes *
+                               static_cast<size_t>(std::min(rowsPerPiece, picture.height)));
+    for (int done = 0; done < picture.height;) {
+        const int rows = std::min(rowsPerPiece, picture.height - done);
+        uint8_t* out = piece.data();
+        for (int i = 0; i < rows; ++i, out += rowBytes) {
+            std::memcpy(out, picture.Row(picture.height - 1 - done - i), rowBytes);
+            for (size_t b = 3; b < rowBytes; b += 4) out[b] = 0;
+        }
+        if (!WriteAll(file, piece.data(), rowBytes * static_cast<size_t>(rows)))
+            return false;
+        done += rows;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteBmpFile(HBITMAP bitmap, const std::wstring& fileName) {
@@ -86,9 +110,13 @@ bool WriteBmpFile(HBITMAP bitmap, const std::wstring& fileName) {
     if (!layout)
         return false;
 
+    // A 32-bit DIB section is written from its own memory; any other bitmap is read first.
+    std::optional<PixelView> inPlace;
+    if (layout->bitCount == 32 && layout->colorTableEntries == 0 && layout->maskCount == 0)
+        inPlace = DibSectionPixels(bitmap);
     std::vector<uint8_t> pixels;
     std::vector<uint32_t> table;
-    if (!ReadBits(bitmap, *layout, pixels, table))
+    if (!inPlace && !ReadBits(bitmap, *layout, pixels, table))
         return false;
     const std::vector<uint8_t> headers = BmpHeaders(*layout, table);
     if (headers.size() != layout->pixelOffset)
@@ -99,7 +127,9 @@ bool WriteBmpFile(HBITMAP bitmap, const std::wstring& fileName) {
     if (!file)
         return false;
     const bool written = WriteAll(file.get(), headers.data(), headers.size()) &&
-                         WriteAll(file.get(), pixels.data(), pixels.size()) && file.Close();
+                         (inPlace ? WriteRows32(file.get(), *inPlace)
+                                  : WriteAll(file.get(), pixels.data(), pixels.size())) &&
+                         file.Close();
     if (!written) {
         file.reset();
         DeleteFileW(fileName.c_str());

@@ -215,13 +215,18 @@ void MakeCodes(const uint8_t* lengths, int n, uint16_t* codes) {
 }
 
 class BitWriter {
+    static constexpr size_t kGrowthStep = 256 * 1024;
+
   public:
     explicit BitWriter(std::vector<uint8_t>& out) : out_(out), used_(out.size()) {}
 
+    // Grows the output a step at a time: resizing zero-fills, and pages of memory touched long
+    // before they are written cost as much again when the output is large. The vector's own
+    // capacity still grows geometrically, unless the caller reserved enough.
     void Reserve(size_t bytes) {
         const size_t needed = used_ + bytes + 16;
         if (out_.size() < needed)
-            out_.resize(std::max(needed, out_.size() * 2));
+            out_.resize(std::max(needed, out_.size() + kGrowthStep));
     }
 
     // At most 32 bits at a time.

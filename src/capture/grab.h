@@ -1,5 +1,6 @@
 #pragma once
-// The grab: a rectangle of a window's device context copied into a new screen-compatible bitmap.
+// The grab: a rectangle of a window's device context copied into a new bitmap in the display's
+// colour format.
 #include <windows.h>
 
 #include <cstdint>

@@ -1,7 +1,10 @@
 #include "capture/own_encoders.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "capture/byte_sink.h"
+#include "capture/dib_pixels.h"
 #include "capture/gif_encoder.h"
 #include "capture/pixel_view.h"
 #include "capture/png_encoder.h"
@@ -11,8 +14,12 @@
 namespace vellum {
 namespace {
 
-// The bitmap's pixels as top-down 32-bit rows, as the screen grab holds them.
+// The bitmap's pixels as 32-bit rows: where they lie in a DIB section, else read into `pixels`.
 bool ReadPixels(HBITMAP bitmap, std::vector<uint8_t>& pixels, PixelView& view) {
+    if (const std::optional<PixelView> inPlace = DibSectionPixels(bitmap)) {
+        view = *inPlace;
+        return true;
+    }
     BITMAP bm{};
     if (!bitmap || GetObjectW(bitmap, sizeof bm, &bm) != sizeof bm || bm.bmWidth <= 0 ||
         bm.bmHeight <= 0)
@@ -34,6 +41,26 @@ bool ReadPixels(HBITMAP bitmap, std::vector<uint8_t>& pixels, PixelView& view) {
     return true;
 }
 
+// Writes each piece as it comes; an encoder's file is never held whole in memory.
+class FileSink : public ByteSink {
+  public:
+    explicit FileSink(HANDLE file) : file_(file) {}
+    bool Put(const uint8_t* data, size_t size) override {
+        while (size != 0) {
+            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+            DWORD put = 0;
+            if (!WriteFile(file_, data, chunk, &put, nullptr) || put != chunk)
+                return false;
+            data += chunk;
+            size -= chunk;
+        }
+        return true;
+    }
+
+  private:
+    HANDLE file_;
+};
+
 }  // namespace
 
 std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format) {
@@ -53,8 +80,9 @@ std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format) {
 }
 
 bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat format) {
-    const std::vector<uint8_t> bytes = EncodeBitmap(bitmap, format);
-    if (bytes.empty())
+    std::vector<uint8_t> pixels;
+    PixelView view;
+    if (!ReadPixels(bitmap, pixels, view))
         return false;
     bool written = false;
     {
@@ -62,13 +90,19 @@ bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file)
             return false;
-        written = true;
-        for (size_t done = 0; written && done < bytes.size();) {
-            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-            DWORD put = 0;
-            written =
-                WriteFile(file.get(), bytes.data() + done, chunk, &put, nullptr) && put == chunk;
-            done += put;
+        FileSink sink(file.get());
+        switch (format) {
+            case OwnFormat::Png:
+                written = WritePng(view, PngOptions{}, sink);
+                break;
+            case OwnFormat::Gif: {
+                const std::vector<uint8_t> bytes = EncodeGif(view);
+                written = !bytes.empty() && sink.Put(bytes.data(), bytes.size());
+                break;
+            }
+            case OwnFormat::Tiff:
+                written = WriteTiff(view, sink);
+                break;
         }
         if (!file.Close())
             written = false;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "capture/byte_sink.h"
 #include "capture/fast_deflate.h"
 
 namespace vellum {
@@ -276,7 +277,8 @@ void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool la
         RowFilter rows(picture, options.filter);
         const size_t rowBytes = rows.RowBytes();
         band.bytes = rowBytes * static_cast<uint64_t>(band.end - band.first);
-        band.deflated.reserve(static_cast<size_t>(band.bytes / 4));
+        // Room for the worst case (stored blocks) reserved, not touched: the output never moves.
+        band.deflated.reserve(static_cast<size_t>(band.bytes + band.bytes / 64 + 4096));
         FastDeflater deflater(band.deflated);
         std::vector<uint8_t> batch(std::max(kBatchBytes, rowBytes));
         const int above =
@@ -305,56 +307,63 @@ void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool la
     }
 }
 
-// Cuts the zlib stream, given in pieces, into IDAT chunks.
+// Cuts the zlib stream, given in pieces, into IDAT chunks of at most kMaxIdatBytes; the
+// stream's whole length is known before, so each chunk's length is written before its data.
 class IdatWriter {
   public:
-    explicit IdatWriter(std::vector<uint8_t>& file) : file_(file) {}
+    IdatWriter(ByteSink& sink, uint64_t streamBytes) : sink_(sink), left_(streamBytes) {}
 
-    void Append(const uint8_t* data, size_t size) {
+    bool Append(const uint8_t* data, size_t size) {
         while (size != 0) {
-            if (!open_) {
-                start_ = file_.size();
-                Put32(file_, 0);  // the length, once known
-                file_.insert(file_.end(), {'I', 'D', 'A', 'T'});
-                open_ = true;
+            if (inChunk_ == 0) {
+                const uint32_t length =
+                    static_cast<uint32_t>(std::min<uint64_t>(left_, kMaxIdatBytes));
+                uint8_t head[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+                Set32(head, length);
+                if (length == 0 || !sink_.Put(head, sizeof head))
+                    return false;
+                inChunk_ = length;
+                crc_ = crc32(0, head + 4, 4);
             }
-            const size_t inChunk = file_.size() - start_ - 8;
-            const size_t take = std::min(size, kMaxIdatBytes - inChunk);
-            file_.insert(file_.end(), data, data + take);
+            const size_t take = static_cast<size_t>(std::min<uint64_t>(size, inChunk_));
+            crc_ = crc32_z(crc_, data, take);
+            if (!sink_.Put(data, take))
+                return false;
             data += take;
             size -= take;
-            if (inChunk + take == kMaxIdatBytes)
-                Close();
+            inChunk_ -= take;
+            left_ -= take;
+            if (inChunk_ == 0) {
+                uint8_t crc[4];
+                Set32(crc, static_cast<uint32_t>(crc_));
+                if (!sink_.Put(crc, sizeof crc))
+                    return false;
+            }
         }
+        return true;
     }
 
-    void Close() {
-        if (!open_)
-            return;
-        const size_t length = file_.size() - start_ - 8;
-        Set32(file_.data() + start_, static_cast<uint32_t>(length));
-        Put32(file_, static_cast<uint32_t>(
-                         crc32(0, file_.data() + start_ + 4, static_cast<uInt>(length + 4))));
-        open_ = false;
-    }
+    bool Complete() const { return left_ == 0 && inChunk_ == 0; }
 
   private:
-    std::vector<uint8_t>& file_;
-    size_t start_ = 0;
-    bool open_ = false;
+    ByteSink& sink_;
+    uint64_t left_;
+    uint64_t inChunk_ = 0;
+    uLong crc_ = 0;
 };
 
-void PutChunk(std::vector<uint8_t>& file, const char type[4], const std::vector<uint8_t>& data) {
-    Put32(file, static_cast<uint32_t>(data.size()));
-    const size_t start = file.size();
-    file.insert(file.end(), type, type + 4);
-    file.insert(file.end(), data.begin(), data.end());
-    Put32(file, static_cast<uint32_t>(
-                    crc32(0, file.data() + start, static_cast<uInt>(file.size() - start))));
+bool PutChunk(ByteSink& sink, const char type[4], const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> chunk;
+    Put32(chunk, static_cast<uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    Put32(chunk,
+          static_cast<uint32_t>(crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4))));
+    return sink.Put(chunk.data(), chunk.size());
 }
 
 // The two bytes that open a zlib stream of 32 KiB window, with zlib's own level hint.
-void PutZlibHeader(IdatWriter& idat, const PngOptions& options) {
+std::vector<uint8_t> ZlibHeader(const PngOptions& options) {
     const int level = options.deflater == PngDeflater::kOwn ? 1 : options.level;
     const bool fastest = options.deflater == PngDeflater::kOwn ||
                          options.strategy == PngStrategy::kRle ||
@@ -363,11 +372,25 @@ void PutZlibHeader(IdatWriter& idat, const PngOptions& options) {
     const unsigned cmf = 0x78;
     unsigned flg = hint << 6;
     flg += (31 - (cmf << 8 | flg) % 31) % 31;
-    const uint8_t header[2] = {static_cast<uint8_t>(cmf), static_cast<uint8_t>(flg)};
-    idat.Append(header, 2);
+    return {static_cast<uint8_t>(cmf), static_cast<uint8_t>(flg)};
 }
 
-std::vector<uint8_t> EncodeWith(const PixelView& picture, const PngOptions& options) {
+// The picture's scanlines deflated, band by band, ready to be written.
+struct Deflated {
+    std::vector<Band> bands;
+    bool only = false;                     // one band holding zlib's whole stream
+    std::vector<uint8_t> header, trailer;  // of the joined stream, when not `only`
+
+    uint64_t StreamBytes() const {
+        uint64_t bytes = header.size() + trailer.size();
+        for (const Band& band : bands) bytes += band.deflated.size();
+        return bytes;
+    }
+};
+
+// Empty bands when memory runs out.
+Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
+    Deflated result;
     try {
         const uint64_t rowBytes = 1 + uint64_t{kBytesPerPixel} * picture.width;
         const uint64_t total = rowBytes * picture.height;
@@ -383,7 +406,8 @@ std::vector<uint8_t> EncodeWith(const PixelView& picture, const PngOptions& opti
                    rowBytes * ((picture.height + bandCount - 1) / bandCount) > kMaxBandBytes)
                 ++bandCount;
         }
-        std::vector<Band> bands(bandCount);
+        std::vector<Band>& bands = result.bands;
+        bands.resize(bandCount);
         for (int i = 0; i < bandCount; ++i) {
             bands[i].first = static_cast<int>(int64_t{picture.height} * i / bandCount);
             bands[i].end = static_cast<int>(int64_t{picture.height} * (i + 1) / bandCount);
@@ -392,6 +416,7 @@ std::vector<uint8_t> EncodeWith(const PixelView& picture, const PngOptions& opti
         // zlib writes the whole stream of a single band; the joined bands get their header
         // and check value here.
         const bool only = bandCount == 1 && options.deflater == PngDeflater::kZlib;
+        result.only = only;
         const int workers = std::min(options.threads, bandCount);
         auto work = [&](int worker) {
             for (int i = worker; i < bandCount; i += workers) {
@@ -412,46 +437,56 @@ std::vector<uint8_t> EncodeWith(const PixelView& picture, const PngOptions& opti
         work(0);
         for (int worker = next; worker < workers; ++worker) work(worker);
         for (std::thread& helper : helpers) helper.join();
-        size_t streamSize = 6;
-        for (const Band& band : bands) {
+        for (const Band& band : bands)
             if (!band.ok)
                 return {};
-            streamSize += band.deflated.size();
-        }
 
-        std::vector<uint8_t> file;
-        file.reserve(8 + 25 + streamSize + (streamSize / kMaxIdatBytes + 1) * 12 + 12);
-        file.insert(file.end(), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-        std::vector<uint8_t> header;
-        Put32(header, static_cast<uint32_t>(picture.width));
-        Put32(header, static_cast<uint32_t>(picture.height));
-        header.insert(header.end(),
-                      {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
-        PutChunk(file, "IHDR", header);
-
-        IdatWriter idat(file);
-        if (only) {
-            idat.Append(bands[0].deflated.data(), bands[0].deflated.size());
-        } else {
-            PutZlibHeader(idat, options);
+        if (!only) {
+            result.header = ZlibHeader(options);
             uLong adler = bands[0].adler;
-            for (size_t i = 0; i < bands.size(); ++i) {
-                idat.Append(bands[i].deflated.data(), bands[i].deflated.size());
-                std::vector<uint8_t>().swap(bands[i].deflated);
-                if (i > 0)
-                    adler = adler32_combine(adler, bands[i].adler,
-                                            static_cast<z_off_t>(bands[i].bytes));
-            }
-            std::vector<uint8_t> trailer;
-            Put32(trailer, static_cast<uint32_t>(adler));
-            idat.Append(trailer.data(), trailer.size());
+            for (size_t i = 1; i < bands.size(); ++i)
+                adler =
+                    adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].bytes));
+            Put32(result.trailer, static_cast<uint32_t>(adler));
         }
-        idat.Close();
-        PutChunk(file, "IEND", {});
-        return file;
+        return result;
     } catch (const std::exception&) {
         return {};  // out of memory
     }
+}
+
+uint64_t FileBytes(const Deflated& deflated) {
+    const uint64_t stream = deflated.StreamBytes();
+    return 8 + 25 + stream + (stream + kMaxIdatBytes - 1) / kMaxIdatBytes * 12 + 12;
+}
+
+bool WriteDeflated(const PixelView& picture, const Deflated& deflated, ByteSink& sink) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    sink.Expect(FileBytes(deflated));
+    std::vector<uint8_t> header;
+    Put32(header, static_cast<uint32_t>(picture.width));
+    Put32(header, static_cast<uint32_t>(picture.height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
+    if (!sink.Put(kSignature, sizeof kSignature) || !PutChunk(sink, "IHDR", header))
+        return false;
+    IdatWriter idat(sink, deflated.StreamBytes());
+    if (!idat.Append(deflated.header.data(), deflated.header.size()))
+        return false;
+    for (const Band& band : deflated.bands)
+        if (!idat.Append(band.deflated.data(), band.deflated.size()))
+            return false;
+    return idat.Append(deflated.trailer.data(), deflated.trailer.size()) && idat.Complete() &&
+           PutChunk(sink, "IEND", {});
+}
+
+bool ValidRequest(const PixelView& picture, const PngOptions& options) {
+    return picture.bgrx && picture.width > 0 && picture.height > 0 &&
+           picture.stride / 4 >= static_cast<size_t>(picture.width) &&
+           options.filter >= PngFilter::kNone && options.filter <= PngFilter::kAdaptive &&
+           options.strategy >= PngStrategy::kDefault &&
+           options.strategy <= PngStrategy::kHuffmanOnly && options.deflater >= PngDeflater::kOwn &&
+           options.deflater <= PngDeflater::kZlib && options.level >= 0 && options.level <= 9 &&
+           options.threads >= 1;
 }
 
 }  // namespace
@@ -461,27 +496,31 @@ std::vector<uint8_t> EncodePng(const PixelView& picture) {
 }
 
 std::vector<uint8_t> EncodePng(const PixelView& picture, const PngOptions& options) {
-    if (!picture.bgrx || picture.width <= 0 || picture.height <= 0 ||
-        picture.stride / 4 < static_cast<size_t>(picture.width))
+    std::vector<uint8_t> file;
+    VectorSink sink(file);
+    if (!WritePng(picture, options, sink))
         return {};
-    if (options.filter < PngFilter::kNone || options.filter > PngFilter::kAdaptive ||
-        options.strategy < PngStrategy::kDefault || options.strategy > PngStrategy::kHuffmanOnly ||
-        options.deflater < PngDeflater::kOwn || options.deflater > PngDeflater::kZlib ||
-        options.level < 0 || options.level > 9 || options.threads < 1)
-        return {};
-    std::vector<uint8_t> file = EncodeWith(picture, options);
+    return file;
+}
+
+bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sink) {
+    if (!ValidRequest(picture, options))
+        return false;
+    Deflated deflated = DeflateScanlines(picture, options);
+    if (deflated.bands.empty())
+        return false;
     const double scanlines = (1.0 + 3.0 * picture.width) * picture.height;
-    if (!file.empty() && options.filter != PngFilter::kNone &&
-        file.size() < options.unfilteredRetryBelow * scanlines) {
+    if (options.filter != PngFilter::kNone &&
+        FileBytes(deflated) < options.unfilteredRetryBelow * scanlines) {
         // A flat interface: its text and icons repeat byte for byte along the rows, which
         // filtering against the row above hides from the matcher.
         PngOptions unfiltered = options;
         unfiltered.filter = PngFilter::kNone;
-        std::vector<uint8_t> plain = EncodeWith(picture, unfiltered);
-        if (!plain.empty() && plain.size() < file.size())
-            file.swap(plain);
+        Deflated plain = DeflateScanlines(picture, unfiltered);
+        if (!plain.bands.empty() && FileBytes(plain) < FileBytes(deflated))
+            deflated = std::move(plain);
     }
-    return file;
+    return WriteDeflated(picture, deflated, sink);
 }
 
 }  // namespace vellum

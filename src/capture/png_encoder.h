@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/byte_sink.h"
 #include "capture/pixel_view.h"
 
 namespace vellum {
@@ -44,5 +45,9 @@ std::vector<uint8_t> EncodePng(const PixelView& picture);
 // The same with chosen settings; a level outside 0..9, a thread count below 1 or a filter or
 // strategy or deflater outside its enumeration gives an empty result.
 std::vector<uint8_t> EncodePng(const PixelView& picture, const PngOptions& options);
+
+// The same file put into `sink` piece by piece, once every band is deflated; false when the
+// request is refused, memory runs out or the sink refuses a piece (which may have taken some).
+bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sink);
 
 }  // namespace vellum

@@ -4,6 +4,8 @@
 #include <exception>
 #include <limits>
 
+#include "capture/byte_sink.h"
+
 namespace vellum {
 namespace {
 
@@ -39,8 +41,6 @@ class Writer {
         Put32(valueOrOffset);
     }
 
-    uint8_t* at() const { return at_; }
-
   private:
     uint8_t* at_;
 };
@@ -48,9 +48,17 @@ class Writer {
 }  // namespace
 
 std::vector<uint8_t> EncodeTiff(const PixelView& picture) {
+    std::vector<uint8_t> file;
+    VectorSink sink(file);
+    if (!WriteTiff(picture, sink))
+        return {};
+    return file;
+}
+
+bool WriteTiff(const PixelView& picture, ByteSink& sink) {
     if (!picture.bgrx || picture.width <= 0 || picture.height <= 0 ||
         picture.stride / 4 < static_cast<size_t>(picture.width))
-        return {};
+        return false;
     const uint64_t rowBytes = uint64_t{3} * picture.width;
     const uint64_t height = static_cast<uint64_t>(picture.height);
     const uint64_t rowsPerStrip =
@@ -67,16 +75,19 @@ std::vector<uint8_t> EncodeTiff(const PixelView& picture) {
     const uint64_t pixelsAt = countsAt + (strips > 1 ? 4 * strips : 0);
     const uint64_t fileBytes = pixelsAt + pixelBytes;
     if (fileBytes > std::numeric_limits<uint32_t>::max() || fileBytes > SIZE_MAX)
-        return {};
+        return false;
     const auto at32 = [](uint64_t v) { return static_cast<uint32_t>(v); };
 
-    std::vector<uint8_t> file;
+    // Everything before the pixels, then the pixels a strip at a time.
+    std::vector<uint8_t> head, strip;
     try {
-        file.resize(static_cast<size_t>(fileBytes));
+        head.resize(static_cast<size_t>(pixelsAt));
+        strip.resize(static_cast<size_t>(rowsPerStrip * rowBytes));
     } catch (const std::exception&) {
-        return {};  // out of memory
+        return false;  // out of memory
     }
-    Writer w(file.data());
+    sink.Expect(fileBytes);
+    Writer w(head.data());
     w.Put16('I' | 'I' << 8);
     w.Put16(42);
     w.Put32(kIfdOffset);
@@ -110,16 +121,24 @@ std::vector<uint8_t> EncodeTiff(const PixelView& picture) {
         }
     }
 
-    uint8_t* rgb = w.at();
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* bgrx = picture.Row(y);
-        for (int x = 0; x < picture.width; ++x, bgrx += 4, rgb += 3) {
-            rgb[0] = bgrx[2];
-            rgb[1] = bgrx[1];
-            rgb[2] = bgrx[0];
+    if (!sink.Put(head.data(), head.size()))
+        return false;
+
+    for (int first = 0; first < picture.height; first += static_cast<int>(rowsPerStrip)) {
+        const int end = static_cast<int>(std::min<uint64_t>(height, first + rowsPerStrip));
+        uint8_t* rgb = strip.data();
+        for (int y = first; y < end; ++y) {
+            const uint8_t* bgrx = picture.Row(y);
+            for (int x = 0; x < picture.width; ++x, bgrx += 4, rgb += 3) {
+                rgb[0] = bgrx[2];
+                rgb[1] = bgrx[1];
+                rgb[2] = bgrx[0];
+            }
         }
+        if (!sink.Put(strip.data(), static_cast<size_t>(rgb - strip.data())))
+            return false;
     }
-    return file;
+    return true;
 }
 
 }  // namespace vellum

@@ -14,11 +14,16 @@ inline void PumpMessages() {
     }
 }
 
-// Keeps handling messages for a while.
+// Keeps handling messages for a while, and no longer: a timer whose handler takes longer than
+// its interval always has a message waiting.
 inline void Pump(int milliseconds) {
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
     do {
-        PumpMessages();
+        MSG msg;
+        while (GetTickCount64() < end && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
         Sleep(5);
     } while (GetTickCount64() < end);
 }

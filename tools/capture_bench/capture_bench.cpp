@@ -5,8 +5,8 @@
 // the program's own encoders and by the platform's GDI+ encoder, with the files' sizes; the last
 // file of each is then read back by GDI+'s decoder and compared with the grab (exact, or the
 // PSNR). Then the same on a synthetic 3840 x 2160 bitmap of the same scene. Last for each picture,
-// the PNG encoding alone, into memory: the program's encoder (the bitmap's pixels read, filtered
-// and deflated) beside GDI+'s (its bitmap made from the same handle and saved into a memory
+// the PNG encoding alone, into memory: the program's encoder (the bitmap's pixels filtered and
+// deflated) beside GDI+'s (its bitmap made from the same handle and saved into a memory
 // stream, in a GDI+ session started once), without the file, its name and its rename.
 //
 // The encoders' times depend on the picture, so the screen is first covered by a window showing
@@ -246,7 +246,8 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
         const UniqueBitmap bitmap = make();
         BITMAP info{};
         GetObjectW(bitmap.get(), sizeof info, &info);
-        // The bitmap's pixels read into memory, as every encoder of ours and GDI+ begin.
+        // The bitmap's pixels read into new memory: what GDI+ begins with, and what ours do for
+        // a bitmap that is not a 32-bit DIB section (the grab's are read where they lie).
         auto t0 = std::chrono::steady_clock::now();
         (void)testing::Rgb32Pixels(bitmap.get(), info.bmWidth, info.bmHeight);
         read.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));

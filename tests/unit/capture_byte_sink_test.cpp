@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "capture/byte_sink.h"
+#include "capture/png_encoder.h"
+#include "capture/tiff_encoder.h"
+#include "synthetic_pictures.h"
+
+namespace vellum {
+namespace {
+
+using testing::Picture;
+using testing::XorShift;
+
+// Keeps what it takes, and refuses from piece number `refuseAt` on (none: -1).
+class CountingSink : public ByteSink {
+  public:
+    explicit CountingSink(int refuseAt = -1) : refuseAt_(refuseAt) {}
+    bool Put(const uint8_t* data, size_t size) override {
+        if (pieces == refuseAt_)
+            return false;
+        ++pieces;
+        bytes.insert(bytes.end(), data, data + size);
+        return true;
+    }
+    void Expect(uint64_t size) override { expected = size; }
+
+    int pieces = 0;
+    uint64_t expected = 0;
+    std::vector<uint8_t> bytes;
+
+  private:
+    int refuseAt_;
+};
+
+using Writer = std::function<bool(const PixelView&, ByteSink&)>;
+using Encoder = std::function<std::vector<uint8_t>(const PixelView&)>;
+
+TEST(ByteSink, PiecesMakeTheFileAndARefusedPieceFailsTheWrite) {
+    XorShift junk(7);
+    // Noise over several IDAT chunks and TIFF strips.
+    const Picture picture(700, 600, 4, junk);
+    const struct {
+        const char* name;
+        Writer write;
+        Encoder encode;
+    } formats[] = {
+        {"png", [](const PixelView& v, ByteSink& s) { return WritePng(v, PngOptions{}, s); },
+         [](const PixelView& v) { return EncodePng(v); }},
+        {"tiff", [](const PixelView& v, ByteSink& s) { return WriteTiff(v, s); },
+         [](const PixelView& v) { return EncodeTiff(v); }},
+    };
+    for (const auto& format : formats) {
+        SCOPED_TRACE(format.name);
+        CountingSink whole;
+        ASSERT_TRUE(format.write(picture.View(), whole));
+        EXPECT_EQ(whole.bytes, format.encode(picture.View()));
+        EXPECT_EQ(whole.expected, whole.bytes.size()) << "the length told before";
+        EXPECT_GT(whole.pieces, 4);
+        for (const int refuseAt : {0, 1, whole.pieces / 2, whole.pieces - 1}) {
+            SCOPED_TRACE("refused at piece " + std::to_string(refuseAt));
+            CountingSink refusing(refuseAt);
+            EXPECT_FALSE(format.write(picture.View(), refusing));
+            EXPECT_EQ(refusing.pieces, refuseAt) << "went on after a refusal";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vellum
