@@ -13,12 +13,9 @@ void DrawBorder(HDC dc, int32_t color, int32_t width, int32_t height) {
     for (const PixelPoint& p : BorderPath(width, height)) LineTo(dc, p.x, p.y);
 }
 
-// A bitmap in the display's colour format, not the memory DC's 1 bpp. On a 32-bit display a
-// 32-bit DIB section, whose memory the encoders and the BMP writer then read in place instead
-// of copying the whole picture out first; top-down, the order in which Wine's X11 driver gets
-// the screen's rows (a bottom-up one, or a compatible bitmap, takes it 40% longer there). On any
-// other display a compatible bitmap, so that a BMP keeps the display's depth.
-UniqueBitmap MakeGrabBitmap(HDC source, int32_t width, int32_t height) {
+}  // namespace
+
+UniqueBitmap MakeCaptureBitmap(HDC source, int32_t width, int32_t height) {
     if (GetDeviceCaps(source, BITSPIXEL) * GetDeviceCaps(source, PLANES) != 32)
         return UniqueBitmap(CreateCompatibleBitmap(source, width, height));
     BITMAPINFO info{};
@@ -32,8 +29,6 @@ UniqueBitmap MakeGrabBitmap(HDC source, int32_t width, int32_t height) {
     return UniqueBitmap(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
 }
 
-}  // namespace
-
 UniqueBitmap CaptureWindow(HWND hWndSrc, int32_t leftSrc, int32_t topSrc, int32_t widthSrc,
                            int32_t heightSrc, const CaptureOptions& options) {
     if (!GrabMakesBitmap(options.capType, widthSrc, heightSrc))
@@ -45,7 +40,7 @@ UniqueBitmap CaptureWindow(HWND hWndSrc, int32_t leftSrc, int32_t topSrc, int32_
     if (!source.get())
         return {};
     const ScopedMemDC memory(source);
-    UniqueBitmap bitmap = MakeGrabBitmap(source, widthSrc, heightSrc);
+    UniqueBitmap bitmap = MakeCaptureBitmap(source, widthSrc, heightSrc);
     if (!memory.get() || !bitmap)
         return {};
 

@@ -479,6 +479,46 @@ bool WriteDeflated(const PixelView& picture, const Deflated& deflated, ByteSink&
            PutChunk(sink, "IEND", {});
 }
 
+// The deflated size of a few stripes of rows spread over the picture, filtered as given.
+uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, int rowsPerStripe) {
+    RowFilter rows(picture, filter);
+    std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(rowsPerStripe));
+    std::vector<uint8_t> out;
+    uint64_t bytes = 0;
+    for (int i = 0; i < stripes; ++i) {
+        const int first = static_cast<int>(int64_t{picture.height - rowsPerStripe} * i /
+                                           std::max(1, stripes - 1));
+        rows.StartAt(first);
+        for (int r = 0; r < rowsPerStripe; ++r)
+            rows.Filter(first + r, stripe.data() + rows.RowBytes() * static_cast<size_t>(r));
+        out.clear();
+        FastDeflater deflater(out);
+        deflater.Feed(stripe.data(), stripe.size());
+        deflater.Finish(true);
+        bytes += out.size();
+    }
+    return bytes;
+}
+
+// Whether the picture is a flat interface that comes out smaller unfiltered: its text and icons
+// repeat byte for byte along the rows, which filtering against the row above hides from the
+// matcher. Told from stripes of rows, a few percent of the picture, rather than from a second
+// encoding of all of it; a picture of few rows is tried whole.
+bool UnfilteredLooksSmaller(const PixelView& picture, const PngOptions& options) {
+    if (options.filter == PngFilter::kNone || options.unfilteredRetryBelow <= 0)
+        return false;
+    constexpr int kStripes = 4;
+    constexpr int kRowsPerStripe = 16;
+    const bool whole = picture.height <= kStripes * kRowsPerStripe;
+    const int stripes = whole ? 1 : kStripes;
+    const int rowsPerStripe = whole ? picture.height : kRowsPerStripe;
+    const double scanlines =
+        (1.0 + 3.0 * picture.width) * static_cast<double>(stripes) * rowsPerStripe;
+    const uint64_t filtered = SampledSize(picture, options.filter, stripes, rowsPerStripe);
+    return static_cast<double>(filtered) < options.unfilteredRetryBelow * scanlines &&
+           SampledSize(picture, PngFilter::kNone, stripes, rowsPerStripe) < filtered;
+}
+
 bool ValidRequest(const PixelView& picture, const PngOptions& options) {
     return picture.bgrx && picture.width > 0 && picture.height > 0 &&
            picture.stride / 4 >= static_cast<size_t>(picture.width) &&
@@ -506,21 +546,15 @@ std::vector<uint8_t> EncodePng(const PixelView& picture, const PngOptions& optio
 bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sink) {
     if (!ValidRequest(picture, options))
         return false;
-    Deflated deflated = DeflateScanlines(picture, options);
-    if (deflated.bands.empty())
-        return false;
-    const double scanlines = (1.0 + 3.0 * picture.width) * picture.height;
-    if (options.filter != PngFilter::kNone &&
-        FileBytes(deflated) < options.unfilteredRetryBelow * scanlines) {
-        // A flat interface: its text and icons repeat byte for byte along the rows, which
-        // filtering against the row above hides from the matcher.
-        PngOptions unfiltered = options;
-        unfiltered.filter = PngFilter::kNone;
-        Deflated plain = DeflateScanlines(picture, unfiltered);
-        if (!plain.bands.empty() && FileBytes(plain) < FileBytes(deflated))
-            deflated = std::move(plain);
+    try {
+        PngOptions chosen = options;
+        if (UnfilteredLooksSmaller(picture, options))
+            chosen.filter = PngFilter::kNone;
+        const Deflated deflated = DeflateScanlines(picture, chosen);
+        return !deflated.bands.empty() && WriteDeflated(picture, deflated, sink);
+    } catch (const std::exception&) {
+        return false;  // out of memory
     }
-    return WriteDeflated(picture, deflated, sink);
 }
 
 }  // namespace vellum

@@ -22,8 +22,8 @@ enum class PngDeflater { kOwn, kZlib };
 // --keep, encoded natively by tools/encoder_bench; 1920x1080): Up filtering deflated by the own
 // coder takes 0.5-0.7 of the processor time of zlib's fastest level at 0.4-9% more bytes;
 // Paeth, Sub and Average are larger, the per-row adaptive choice takes half as long again for
-// 1-4%. A flat interface comes out 16% smaller unfiltered, which the retry finds. Two bands
-// deflated at once take about half the wall time where a second core is free.
+// 1-4%. A flat interface comes out 16% smaller unfiltered, which a trial on sampled rows finds. Two
+// bands deflated at once take about half the wall time where a second core is free.
 struct PngOptions {
     PngFilter filter = PngFilter::kUp;
     PngDeflater deflater = PngDeflater::kOwn;
@@ -33,8 +33,9 @@ struct PngOptions {
     // Bands of rows deflated side by side, each in a thread of its own, and joined into one
     // zlib stream; 1 deflates in the calling thread only.
     int threads = 2;
-    // A file smaller than this part of its scanlines is made again without filtering, and the
-    // smaller of the two kept; 0 never tries.
+    // When a few stripes of rows spread over the picture deflate to less than this part of their
+    // scanlines, and smaller still unfiltered, the whole picture is encoded unfiltered; 0 never
+    // tries.
     double unfilteredRetryBelow = 0.1;
 };
 

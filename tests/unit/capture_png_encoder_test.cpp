@@ -255,7 +255,7 @@ Picture WordsOnPanels(int w, int h) {
     return p;
 }
 
-TEST(PngEncoder, AFlatInterfaceIsTriedUnfilteredAndTheSmallerKept) {
+TEST(PngEncoder, AFlatInterfaceIsTriedUnfilteredAndTheSmallerChosen) {
     const Picture panels = WordsOnPanels(640, 360);
     PngOptions upOnly;
     upOnly.unfilteredRetryBelow = 0;

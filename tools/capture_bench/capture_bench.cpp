@@ -118,7 +118,7 @@ long long FileSize(const std::wstring& name) {
 // A bitmap of any size showing the scene, without a screen of that size.
 UniqueBitmap SceneBitmap(Scene scene, int width, int height) {
     ScopedGetDC screen(nullptr);
-    UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
+    UniqueBitmap bitmap = MakeCaptureBitmap(screen, width, height);  // as a grab of that size
     ScopedMemDC dc(screen);
     ScopedSelectObject selected(dc, bitmap.get());
     bench::PaintScene(dc, width, height, scene);
