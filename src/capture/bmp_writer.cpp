@@ -7,6 +7,7 @@
 
 #include "capture/bmp_format.h"
 #include "capture/dib_pixels.h"
+#include "capture/file_sink.h"
 #include "platform/scoped_win.h"
 
 namespace vellum {
@@ -17,19 +18,6 @@ struct BitmapInfo256 {
     BITMAPINFOHEADER header;
     RGBQUAD colors[256];
 };
-
-// Writes all of a buffer, in pieces that WriteFile can take.
-bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(file, data, chunk, &written, nullptr) || written != chunk)
-            return false;
-        data += chunk;
-        size -= chunk;
-    }
-    return true;
-}
 
 // Reads the pixel rows (bottom-up) and the colour table or masks of the bitmap at layout's depth.
 bool ReadBits(HBITMAP bitmap, const BmpLayout& layout, std::vector<uint8_t>& pixels,
@@ -77,7 +65,7 @@ bool ReadBits(HBITMAP bitmap, const BmpLayout& layout, std::vector<uint8_t>& pix
 
 // Writes the rows of a 32-bit picture bottom-up, the unused fourth byte zeroed, through a buffer
 // of a few rows: no copy of the whole picture.
-bool WriteRows32(HANDLE file, const PixelView& picture) {
+bool WriteRows32(ByteSink& file, const PixelView& picture) {
     const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
     const int rowsPerPiece = static_cast<int>(std::max<size_t>(1, (256u << 10) / rowBytes));
     std::vector<uint8_t> piece(rowBytes *
@@ -89,7 +77,7 @@ bool WriteRows32(HANDLE file, const PixelView& picture) {
             std::memcpy(out, picture.Row(picture.height - 1 - done - i), rowBytes);
             for (size_t b = 3; b < rowBytes; b += 4) out[b] = 0;
         }
-        if (!WriteAll(file, piece.data(), rowBytes * static_cast<size_t>(rows)))
+        if (!file.Put(piece.data(), rowBytes * static_cast<size_t>(rows)))
             return false;
         done += rows;
     }
@@ -126,10 +114,11 @@ bool WriteBmpFile(HBITMAP bitmap, const std::wstring& fileName) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
-    const bool written = WriteAll(file.get(), headers.data(), headers.size()) &&
-                         (inPlace ? WriteRows32(file.get(), *inPlace)
-                                  : WriteAll(file.get(), pixels.data(), pixels.size())) &&
-                         file.Close();
+    FileSink sink(file.get());
+    const bool written =
+        sink.Put(headers.data(), headers.size()) &&
+        (inPlace ? WriteRows32(sink, *inPlace) : sink.Put(pixels.data(), pixels.size())) &&
+        file.Close();
     if (!written) {
         file.reset();
         DeleteFileW(fileName.c_str());

@@ -1,10 +1,10 @@
 #include "capture/own_encoders.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "capture/byte_sink.h"
 #include "capture/dib_pixels.h"
+#include "capture/file_sink.h"
 #include "capture/gif_encoder.h"
 #include "capture/pixel_view.h"
 #include "capture/png_encoder.h"
@@ -40,26 +40,6 @@ bool ReadPixels(HBITMAP bitmap, std::vector<uint8_t>& pixels, PixelView& view) {
     view = PixelView{pixels.data(), bm.bmWidth, bm.bmHeight, stride};
     return true;
 }
-
-// Writes each piece as it comes; an encoder's file is never held whole in memory.
-class FileSink : public ByteSink {
-  public:
-    explicit FileSink(HANDLE file) : file_(file) {}
-    bool Put(const uint8_t* data, size_t size) override {
-        while (size != 0) {
-            const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
-            DWORD put = 0;
-            if (!WriteFile(file_, data, chunk, &put, nullptr) || put != chunk)
-                return false;
-            data += chunk;
-            size -= chunk;
-        }
-        return true;
-    }
-
-  private:
-    HANDLE file_;
-};
 
 }  // namespace
 
