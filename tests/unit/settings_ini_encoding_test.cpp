@@ -11,6 +11,11 @@ struct RoundTrip {
     std::string stored;  // what goes into the file after "key="
 };
 
+// Names the case in test listings (instead of its bytes, addresses included).
+void PrintTo(const RoundTrip& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Every text reads back exactly: stored on one line, through the platform's read and the decoding.
 const RoundTrip kRoundTrips[] = {
     // The classic form, byte for byte what earlier versions wrote and still read.
