@@ -32,8 +32,12 @@ CaptureRoadRow RowOf(CaptureRoad road) {
             break;
         case CaptureRoad::Continuous:
             // Ticks that come faster than the files are written are skipped rather than piled up
-            // in memory. Each file is named on the status line; nothing else follows.
+            // in memory. A tick only names the file and queues its save: the grab, as long as
+            // the rest of a save, runs beside the window, which keeps answering at any interval.
+            // Each file is named on the status line; nothing else follows.
             row.grab = GrabSource::CaptureType;
+            row.nameBeforeGrab = true;
+            row.grabInBackground = true;
             row.skippedWhenBehind = true;
             break;
     }
@@ -46,6 +50,7 @@ StepsBeforeSave DecideBeforeSave(CaptureRoad road, const CaptureConditions& cond
     steps.skip = row.skippedWhenBehind && conditions.savesUnfinished >= kMaxSavesBehind;
     steps.grab = row.grab;
     steps.nameBeforeGrab = row.nameBeforeGrab;
+    steps.grabInBackground = row.grabInBackground;
     steps.showWindowAfterGrab = row.showWindowAfterGrab;
     steps.copyToClipboard = row.clipboardBeforeSave && conditions.clipboardBox;
     steps.save = row.savedUnderDirectX || conditions.capType != kNoGrabCaptureType;

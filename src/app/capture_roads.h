@@ -35,6 +35,8 @@ enum class ToolRule {
 struct CaptureRoadRow {
     GrabSource grab = GrabSource::CaptureType;
     bool nameBeforeGrab = false;       // the file's name is taken first, then the picture
+    bool grabInBackground = false;     // the picture is taken off the window's thread, its save
+                                       // queued in turn at once
     bool skippedWhenBehind = false;    // no capture while kMaxSavesBehind saves are unfinished
     bool showWindowAfterGrab = false;  // the main window comes back as soon as the picture is taken
     bool clipboardBeforeSave = false;  // Check2 checked: the grabbed picture goes to the clipboard
@@ -72,6 +74,7 @@ struct StepsBeforeSave {
                         // capture that is taken
     GrabSource grab = GrabSource::CaptureType;
     bool nameBeforeGrab = false;
+    bool grabInBackground = false;
     bool showWindowAfterGrab = false;
     bool copyToClipboard = false;  // after the grab, before the save
     bool save = true;              // false: the grabbed picture is dropped, no name is taken

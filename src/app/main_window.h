@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "capture/grab.h"
 #include "capture/save_name_rules.h"
 #include "capture/save_worker.h"
+#include "capture/task_thread.h"
 #include "hotkeys/hooks.h"
 #include "settings/form_state_keeper.h"
 #include "settings/stored_setting.h"
@@ -123,16 +125,19 @@ class MainWindow : public ui::Form, private RegionCapture::Host {
     void Capture(CaptureRoad road, const hotkeys::Rect& selection, bool soundWanted,
                  AfterSave after);
     UniqueBitmap Grab(GrabSource source, const hotkeys::Rect& selection);
+    // The same grab on the grab thread; the picture comes through the future.
+    std::future<UniqueBitmap> GrabInBackground(GrabSource source, const hotkeys::Rect& selection);
     // The save of a grabbed picture on its road, as the file name given or the next one; when
     // the write has ended, the road's steps after it and then `after`.
-    void SaveOnRoad(CaptureRoad road, bool soundWanted, UniqueBitmap bitmap, std::string fileName,
-                    AfterSave after);
+    void SaveOnRoad(CaptureRoad road, bool soundWanted, std::future<UniqueBitmap> picture,
+                    std::string fileName, AfterSave after);
     void FollowSave(CaptureRoad road, bool soundWanted, const SaveOutcome& outcome);
     // The options and the save worker's state that the roads' steps depend on.
     CaptureConditions CurrentConditions();
     // Queues the write of a capture as the named file (a name the platform would misread is
     // refused unwritten), in turn after the captures taken before it.
-    void QueueCapture(UniqueBitmap bitmap, const std::string& fileName, AfterSave after);
+    void QueueCapture(std::future<UniqueBitmap> picture, const std::string& fileName,
+                      AfterSave after);
     std::optional<NameFault> NameFaultOf(const std::string& fileName);
     std::string SaveFailureStatus(const std::string& fileName);
     void CancelSingleCapture();
@@ -171,6 +176,8 @@ class MainWindow : public ui::Form, private RegionCapture::Host {
     bool gdiplusAvailable_ = false;
     std::unique_ptr<RegionCapture> region_;
     bool singleCapturePending_ = false;
+    // Made before the save worker, whose writes may wait for its grabs, and so ended after it.
+    TaskThread grabber_;
     std::unique_ptr<SaveWorker> saver_;  // made with the window, which it wakes
     bool droppingTool_ = false;          // the tool box is being checked by a drop
 };

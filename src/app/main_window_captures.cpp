@@ -2,6 +2,9 @@
 // and carry out what the capture roads' table says follows the write.
 #include "app/main_window.h"
 
+#include <future>
+#include <memory>
+
 #include "app/main_form_design.h"
 #include "app/main_window_rules.h"
 #include "capture/file_system.h"
@@ -52,6 +55,28 @@ void PutBitmapOnClipboard(HWND owner, UniqueBitmap bitmap) {
     }
 }
 
+// A picture already taken, as the save step receives one still being grabbed.
+std::future<UniqueBitmap> Ready(UniqueBitmap bitmap) {
+    std::promise<UniqueBitmap> promise;
+    promise.set_value(std::move(bitmap));
+    return promise.get_future();
+}
+
+// The grab of a road's source, on whichever thread calls it.
+UniqueBitmap GrabPicture(GrabSource source, const hotkeys::Rect& selection,
+                         const CaptureOptions& options) {
+    switch (source) {
+        case GrabSource::WholeScreen:
+            return GetWinPic(0, options);
+        case GrabSource::Selection:
+            return CaptureWindow(GetDesktopWindow(), selection.left, selection.top, selection.width,
+                                 selection.height, options);
+        case GrabSource::CaptureType:
+            return GetWinPic(options.capType, options);
+    }
+    return UniqueBitmap();
+}
+
 }  // namespace
 
 CaptureOptions MainWindow::CurrentCaptureOptions() {
@@ -91,10 +116,11 @@ std::string MainWindow::SaveFailureStatus(const std::string& fileName) {
     return SaveFailedStatus(fileName);
 }
 
-void MainWindow::QueueCapture(UniqueBitmap bitmap, const std::string& fileName, AfterSave after) {
+void MainWindow::QueueCapture(std::future<UniqueBitmap> picture, const std::string& fileName,
+                              AfterSave after) {
     // Everything the write needs is read here, on the window's thread.
     struct Job {
-        UniqueBitmap bitmap;
+        std::future<UniqueBitmap> picture;  // ready, or still being grabbed
         std::wstring path;
         std::string ext;
         // "Cap:1.png" would become a hidden stream of a file "Cap", "Cap\1.png" land in a
@@ -102,7 +128,7 @@ void MainWindow::QueueCapture(UniqueBitmap bitmap, const std::string& fileName, 
         bool refused;
     };
     auto job =
-        std::make_shared<Job>(Job{std::move(bitmap), Widen(fileName), Get(ctl::kCmbImgType).Text(),
+        std::make_shared<Job>(Job{std::move(picture), Widen(fileName), Get(ctl::kCmbImgType).Text(),
                                   NameFaultOf(fileName).has_value()});
     SaveOutcome outcome{false, fileName, SaveFailureStatus(fileName)};
     saver_->Queue(
@@ -113,14 +139,15 @@ void MainWindow::QueueCapture(UniqueBitmap bitmap, const std::string& fileName, 
             try {
                 outcome.written =
                     !job->refused &&
-                    SaveBitmapToFile(std::move(job->bitmap), job->path, job->ext, kJpegQuality,
+                    SaveBitmapToFile(job->picture.get(), job->path, job->ext, kJpegQuality,
                                      kTiffColorDepth, kTiffCompressionNone,
                                      [&](const std::wstring& text, const std::wstring& caption) {
                                          errorText = text;
                                          errorCaption = caption;
                                      });
             } catch (...) {
-                outcome.written = false;  // no memory for the pixels: nothing was written
+                // No memory for the pixels, or a grab that failed: nothing was written.
+                outcome.written = false;
             }
             return [outcome, after, errorText, errorCaption, errorBox] {
                 // The box comes from the window's thread, in front of the user's program.
@@ -145,16 +172,19 @@ CaptureConditions MainWindow::CurrentConditions() {
 }
 
 UniqueBitmap MainWindow::Grab(GrabSource source, const hotkeys::Rect& selection) {
-    switch (source) {
-        case GrabSource::WholeScreen:
-            return GetWinPic(0);
-        case GrabSource::Selection:
-            return CaptureWindow(GetDesktopWindow(), selection.left, selection.top, selection.width,
-                                 selection.height);
-        case GrabSource::CaptureType:
-            return GetWinPic(capType_);
-    }
-    return UniqueBitmap();
+    return GrabPicture(source, selection, CurrentCaptureOptions());
+}
+
+std::future<UniqueBitmap> MainWindow::GrabInBackground(GrabSource source,
+                                                       const hotkeys::Rect& selection) {
+    auto promise = std::make_shared<std::promise<UniqueBitmap>>();
+    std::future<UniqueBitmap> picture = promise->get_future();
+    // The options are read now, on the window's thread; a grab that throws leaves the promise
+    // broken, which its save reports as a file not written.
+    grabber_.Post([promise, source, selection, options = CurrentCaptureOptions()] {
+        promise->set_value(GrabPicture(source, selection, options));
+    });
+    return picture;
 }
 
 void MainWindow::Capture(CaptureRoad road, const hotkeys::Rect& selection, bool soundWanted,
@@ -162,6 +192,15 @@ void MainWindow::Capture(CaptureRoad road, const hotkeys::Rect& selection, bool 
     const StepsBeforeSave steps = DecideBeforeSave(road, CurrentConditions());
     if (steps.skip)
         return;
+    if (steps.grabInBackground) {
+        // Nothing of such a road needs the picture on this thread.
+        if (!steps.save)
+            return;
+        std::string fileName = GetNextFN();
+        SaveOnRoad(road, soundWanted, GrabInBackground(steps.grab, selection), std::move(fileName),
+                   std::move(after));
+        return;
+    }
     std::string fileName;
     if (steps.nameBeforeGrab)
         fileName = GetNextFN();
@@ -171,16 +210,16 @@ void MainWindow::Capture(CaptureRoad road, const hotkeys::Rect& selection, bool 
     if (steps.copyToClipboard)
         if (UniqueBitmap clipboardCopy = CopyBitmap(picture.get()))
             PutBitmapOnClipboard(hwnd(), std::move(clipboardCopy));
-    SaveOnRoad(road, soundWanted, std::move(picture), std::move(fileName), std::move(after));
+    SaveOnRoad(road, soundWanted, Ready(std::move(picture)), std::move(fileName), std::move(after));
 }
 
-void MainWindow::SaveOnRoad(CaptureRoad road, bool soundWanted, UniqueBitmap bitmap,
+void MainWindow::SaveOnRoad(CaptureRoad road, bool soundWanted, std::future<UniqueBitmap> picture,
                             std::string fileName, AfterSave after) {
     if (!DecideBeforeSave(road, CurrentConditions()).save)
         return;
     if (fileName.empty())
         fileName = GetNextFN();
-    QueueCapture(std::move(bitmap), fileName,
+    QueueCapture(std::move(picture), fileName,
                  [this, road, soundWanted, after = std::move(after)](const SaveOutcome& outcome) {
                      FollowSave(road, soundWanted, outcome);
                      if (after)
@@ -214,8 +253,8 @@ void MainWindow::FollowSave(CaptureRoad road, bool soundWanted, const SaveOutcom
 void MainWindow::SaveP(UniqueBitmap bitmap, AfterSave after) {
     // The save of the roads that grab first, with nothing of a road's own added: as the
     // continuous road saves.
-    SaveOnRoad(CaptureRoad::Continuous, /*soundWanted=*/false, std::move(bitmap), std::string(),
-               std::move(after));
+    SaveOnRoad(CaptureRoad::Continuous, /*soundWanted=*/false, Ready(std::move(bitmap)),
+               std::string(), std::move(after));
 }
 
 void MainWindow::SaveCurrentScr(AfterSave after) {

@@ -107,13 +107,13 @@ TEST(CaptureRoads, WhatComesBeforeTheSave) {
         {CaptureRoad::Single, 1, 5, true, false, GrabSource::CaptureType, false, true, false, true},
         {CaptureRoad::Single, 3, 0, false, false, GrabSource::CaptureType, false, true, false,
          false},
-        // A tick is skipped while two saves are unfinished, not while one is. The skip is the
-        // tick's alone: a picture already grabbed is still saved however many are unfinished.
-        {CaptureRoad::Continuous, 0, 1, true, false, GrabSource::CaptureType, false, false, false,
+        // A tick is skipped while two saves are unfinished, not while one is; one that is taken
+        // names its file before the grab.
+        {CaptureRoad::Continuous, 0, 1, true, false, GrabSource::CaptureType, true, false, false,
          true},
-        {CaptureRoad::Continuous, 0, 2, false, true, GrabSource::CaptureType, false, false, false,
+        {CaptureRoad::Continuous, 0, 2, false, true, GrabSource::CaptureType, true, false, false,
          true},
-        {CaptureRoad::Continuous, 3, 0, false, false, GrabSource::CaptureType, false, false, false,
+        {CaptureRoad::Continuous, 3, 0, false, false, GrabSource::CaptureType, true, false, false,
          false},
     };
     for (const auto& c : cases) {
