@@ -214,6 +214,29 @@ void MakeCodes(const uint8_t* lengths, int n, uint16_t* codes) {
         codes[s] = lengths[s] != 0 ? ReverseBits(next[lengths[s]]++, lengths[s]) : 0;
 }
 
+// Bits on their way into the output: the whole bytes held go out as one unaligned store of
+// eight, whatever their number, so there is no branch on it. Kept in locals while a block's
+// symbols are coded, where the stores cannot be taken to change it.
+struct BitCursor {
+    uint8_t* at;
+    uint64_t bits;
+    int count;  // at most 7 after a flush
+
+    // At most 56 bits since the last flush.
+    void Add(uint64_t more, int moreCount) {
+        bits |= more << count;
+        count += moreCount;
+    }
+
+    void Flush() {
+        // Little-endian, as on every target the program is built for.
+        std::memcpy(at, &bits, sizeof bits);
+        at += count >> 3;
+        bits >>= count & ~7;
+        count &= 7;
+    }
+};
+
 class BitWriter {
     static constexpr size_t kGrowthStep = 256 * 1024;
 
@@ -222,35 +245,33 @@ class BitWriter {
 
     // Grows the output a step at a time: resizing zero-fills, and pages of memory touched long
     // before they are written cost as much again when the output is large. The vector's own
-    // capacity still grows geometrically, unless the caller reserved enough.
+    // capacity still grows geometrically, unless the caller reserved enough. Room is always
+    // kept for the eight bytes a flush stores.
     void Reserve(size_t bytes) {
         const size_t needed = used_ + bytes + 16;
         if (out_.size() < needed)
             out_.resize(std::max(needed, out_.size() + kGrowthStep));
     }
 
+    // The bits from here on go through the cursor until Close; room for them is reserved first.
+    BitCursor Open() { return {out_.data() + used_, bits_, count_}; }
+    void Close(const BitCursor& cursor) {
+        used_ = static_cast<size_t>(cursor.at - out_.data());
+        bits_ = cursor.bits;
+        count_ = cursor.count;
+    }
+
     // At most 32 bits at a time.
     void Put(uint32_t bits, int count) {
-        bits_ |= uint64_t{bits} << count_;
-        count_ += count;
-        if (count_ >= 32) {
-            uint8_t* at = out_.data() + used_;
-            at[0] = static_cast<uint8_t>(bits_);
-            at[1] = static_cast<uint8_t>(bits_ >> 8);
-            at[2] = static_cast<uint8_t>(bits_ >> 16);
-            at[3] = static_cast<uint8_t>(bits_ >> 24);
-            used_ += 4;
-            bits_ >>= 32;
-            count_ -= 32;
-        }
+        BitCursor cursor = Open();
+        cursor.Add(bits, count);
+        cursor.Flush();
+        Close(cursor);
     }
 
     void AlignToByte() {
-        while (count_ > 0) {
+        if (count_ > 0)
             out_[used_++] = static_cast<uint8_t>(bits_);
-            bits_ >>= 8;
-            count_ -= 8;
-        }
         bits_ = 0;
         count_ = 0;
     }
@@ -267,7 +288,7 @@ class BitWriter {
     std::vector<uint8_t>& out_;
     size_t used_;
     uint64_t bits_ = 0;
-    int count_ = 0;
+    int count_ = 0;  // at most 7 between calls
 };
 
 // Literals, then a match (none when its length is 0).
@@ -411,27 +432,41 @@ void PutBlock(BitWriter& bits, const uint8_t* input, Block& block, bool final) {
     uint16_t litCodes[kLitLenCodes], distCodes[kDistCodes];
     MakeCodes(litLengths, kLitLenCodes, litCodes);
     MakeCodes(distLengths, kDistCodes, distCodes);
+    // A literal's code and its length in one word: three literals (45 bits at most) go out with
+    // one flush, a match's four fields (48 bits at most) with another.
+    uint32_t literalCode[256];
+    for (int b = 0; b < 256; ++b) literalCode[b] = litCodes[b] | uint32_t{litLengths[b]} << 16;
     const uint8_t* at = input;
+    BitCursor out = bits.Open();
     for (const Sequence& s : block.sequences) {
         const uint8_t* literalsEnd = at + s.literals;
-        for (; at + 2 <= literalsEnd; at += 2)
-            bits.Put(litCodes[at[0]] | static_cast<uint32_t>(litCodes[at[1]]) << litLengths[at[0]],
-                     litLengths[at[0]] + litLengths[at[1]]);
-        if (at != literalsEnd)
-            bits.Put(litCodes[*at], litLengths[*at]);
+        for (; at + 3 <= literalsEnd; at += 3) {
+            const uint32_t a = literalCode[at[0]], b = literalCode[at[1]], c = literalCode[at[2]];
+            const int aBits = static_cast<int>(a >> 16), bBits = static_cast<int>(b >> 16);
+            out.Add((a & 0xFFFF) | uint64_t{b & 0xFFFF} << aBits |
+                        uint64_t{c & 0xFFFF} << (aBits + bBits),
+                    aBits + bBits + static_cast<int>(c >> 16));
+            out.Flush();
+        }
+        for (; at != literalsEnd; ++at) {
+            out.Add(litCodes[*at], litLengths[*at]);
+            out.Flush();
+        }
         at = literalsEnd + s.length;
         if (s.length == 0)
             continue;
         const int lc = tables.lengthCode[s.length];
         const int symbol = 257 + lc;
-        bits.Put(litCodes[symbol] | static_cast<uint32_t>(s.length - kLengthBase[lc])
-                                        << litLengths[symbol],
-                 litLengths[symbol] + kLengthExtra[lc]);
+        out.Add(litCodes[symbol] | static_cast<uint64_t>(s.length - kLengthBase[lc])
+                                       << litLengths[symbol],
+                litLengths[symbol] + kLengthExtra[lc]);
         const int dc = tables.DistCode(s.distance);
-        bits.Put(distCodes[dc] | static_cast<uint32_t>(s.distance - kDistBase[dc])
-                                     << distLengths[dc],
-                 distLengths[dc] + kDistExtra[dc]);
+        out.Add(distCodes[dc] | static_cast<uint64_t>(s.distance - kDistBase[dc])
+                                    << distLengths[dc],
+                distLengths[dc] + kDistExtra[dc]);
+        out.Flush();
     }
+    bits.Close(out);
     bits.Put(litCodes[kEndOfBlock], litLengths[kEndOfBlock]);
 }
 
