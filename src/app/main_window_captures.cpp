@@ -132,19 +132,20 @@ void MainWindow::QueueCapture(std::future<UniqueBitmap> picture, const std::stri
                                   NameFaultOf(fileName).has_value()});
     SaveOutcome outcome{false, fileName, SaveFailureStatus(fileName)};
     saver_->Queue(
-        [job, outcome, after = std::move(after),
-         errorBox = actions_.saveErrorBox]() mutable -> SaveWorker::AfterWrite {
+        [job, outcome, after = std::move(after), errorBox = actions_.saveErrorBox,
+         memory = pngMemory_]() mutable -> SaveWorker::AfterWrite {
             std::wstring errorText;
             std::wstring errorCaption;
             try {
-                outcome.written =
-                    !job->refused &&
-                    SaveBitmapToFile(job->picture.get(), job->path, job->ext, kJpegQuality,
-                                     kTiffColorDepth, kTiffCompressionNone,
-                                     [&](const std::wstring& text, const std::wstring& caption) {
-                                         errorText = text;
-                                         errorCaption = caption;
-                                     });
+                outcome.written = !job->refused &&
+                                  SaveBitmapToFile(
+                                      job->picture.get(), job->path, job->ext, kJpegQuality,
+                                      kTiffColorDepth, kTiffCompressionNone,
+                                      [&](const std::wstring& text, const std::wstring& caption) {
+                                          errorText = text;
+                                          errorCaption = caption;
+                                      },
+                                      memory.get());
             } catch (...) {
                 // No memory for the pixels, or a grab that failed: nothing was written.
                 outcome.written = false;

@@ -241,7 +241,7 @@ class BitWriter {
     static constexpr size_t kGrowthStep = 256 * 1024;
 
   public:
-    explicit BitWriter(std::vector<uint8_t>& out) : out_(out), used_(out.size()) {}
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(&out), used_(out.size()) {}
 
     // Grows the output a step at a time: resizing zero-fills, and pages of memory touched long
     // before they are written cost as much again when the output is large. The vector's own
@@ -249,14 +249,14 @@ class BitWriter {
     // kept for the eight bytes a flush stores.
     void Reserve(size_t bytes) {
         const size_t needed = used_ + bytes + 16;
-        if (out_.size() < needed)
-            out_.resize(std::max(needed, out_.size() + kGrowthStep));
+        if (out_->size() < needed)
+            out_->resize(std::max(needed, out_->size() + kGrowthStep));
     }
 
     // The bits from here on go through the cursor until Close; room for them is reserved first.
-    BitCursor Open() { return {out_.data() + used_, bits_, count_}; }
+    BitCursor Open() { return {out_->data() + used_, bits_, count_}; }
     void Close(const BitCursor& cursor) {
-        used_ = static_cast<size_t>(cursor.at - out_.data());
+        used_ = static_cast<size_t>(cursor.at - out_->data());
         bits_ = cursor.bits;
         count_ = cursor.count;
     }
@@ -271,21 +271,21 @@ class BitWriter {
 
     void AlignToByte() {
         if (count_ > 0)
-            out_[used_++] = static_cast<uint8_t>(bits_);
+            (*out_)[used_++] = static_cast<uint8_t>(bits_);
         bits_ = 0;
         count_ = 0;
     }
 
     void PutBytes(const uint8_t* data, size_t size) {
         if (size != 0)
-            std::memcpy(out_.data() + used_, data, size);
+            std::memcpy(out_->data() + used_, data, size);
         used_ += size;
     }
 
-    void Finish() { out_.resize(used_); }
+    void Finish() { out_->resize(used_); }
 
   private:
-    std::vector<uint8_t>& out_;
+    std::vector<uint8_t>* out_;
     size_t used_;
     uint64_t bits_ = 0;
     int count_ = 0;  // at most 7 between calls
@@ -519,6 +519,14 @@ struct FastDeflater::State {
 FastDeflater::FastDeflater(std::vector<uint8_t>& out) : state_(std::make_unique<State>(out)) {}
 
 FastDeflater::~FastDeflater() = default;
+
+void FastDeflater::Restart(std::vector<uint8_t>& out) {
+    State& s = *state_;
+    s.bits = BitWriter(out);
+    std::fill(s.head.begin(), s.head.end(), kEmpty);
+    s.base = s.filled = s.parsed = s.literalsFrom = 0;
+    s.block.Reset(0);
+}
 
 void FastDeflater::Prime(const uint8_t* data, size_t size) {
     State& s = *state_;

@@ -18,6 +18,10 @@ class FastDeflater {
   public:
     explicit FastDeflater(std::vector<uint8_t>& out);
 
+    // Begins a new stream into `out`, as a new coder would, keeping the memory of the last one:
+    // memory the process has touched before costs nothing to touch again.
+    void Restart(std::vector<uint8_t>& out);
+
     // Bytes that come before the first fed, such as the end of another part of the same stream:
     // matches may reach them, but they are not coded. Only before the first Feed.
     void Prime(const uint8_t* data, size_t size);

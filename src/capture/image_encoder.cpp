@@ -171,8 +171,8 @@ bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const s
 }
 
 bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const std::string& ext,
-                      int quality, int colorDepth, int compression,
-                      const SaveErrorReporter& report) {
+                      int quality, int colorDepth, int compression, const SaveErrorReporter& report,
+                      PngMemory* memory) {
     // Written under a name of its own and renamed once complete: nobody watching the folder sees
     // a half-written picture, and a process killed meanwhile leaves none under the final name.
     const std::wstring temporary = Widen(TemporarySavePath(Narrow(fileName)));
@@ -182,7 +182,7 @@ bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const s
         written = WriteBmpFile(bitmap.get(), temporary);
         bitmap.reset();
     } else if (route == SaveRoute::OwnEncoder) {
-        written = WriteWithOwnEncoder(bitmap.get(), temporary, *OwnEncoderFor(ext));
+        written = WriteWithOwnEncoder(bitmap.get(), temporary, *OwnEncoderFor(ext), memory);
         bitmap.reset();
     } else {
         written = WriteWithGdiplus(std::move(bitmap), temporary, ext, quality, colorDepth,

@@ -43,14 +43,17 @@ bool ReadPixels(HBITMAP bitmap, std::vector<uint8_t>& pixels, PixelView& view) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format) {
+std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format, PngMemory* memory) {
     std::vector<uint8_t> pixels;
     PixelView view;
     if (!ReadPixels(bitmap, pixels, view))
         return {};
     switch (format) {
-        case OwnFormat::Png:
-            return EncodePng(view);
+        case OwnFormat::Png: {
+            PngOptions options;
+            options.memory = memory;
+            return EncodePng(view, options);
+        }
         case OwnFormat::Gif:
             return EncodeGif(view);
         case OwnFormat::Tiff:
@@ -59,7 +62,8 @@ std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format) {
     return {};
 }
 
-bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat format) {
+bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat format,
+                         PngMemory* memory) {
     std::vector<uint8_t> pixels;
     PixelView view;
     if (!ReadPixels(bitmap, pixels, view))
@@ -72,9 +76,12 @@ bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat
             return false;
         FileSink sink(file.get());
         switch (format) {
-            case OwnFormat::Png:
-                written = WritePng(view, PngOptions{}, sink);
+            case OwnFormat::Png: {
+                PngOptions options;
+                options.memory = memory;
+                written = WritePng(view, options, sink);
                 break;
+            }
             case OwnFormat::Gif: {
                 const std::vector<uint8_t> bytes = EncodeGif(view);
                 written = !bytes.empty() && sink.Put(bytes.data(), bytes.size());

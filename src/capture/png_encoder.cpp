@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -14,6 +15,17 @@
 #include "capture/fast_deflate.h"
 
 namespace vellum {
+
+struct PngMemory::Kept {
+    std::vector<std::vector<uint8_t>> outputs;          // the bands' deflated bytes
+    std::vector<std::unique_ptr<FastDeflater>> coders;  // the bands' own coders
+    std::vector<uint8_t> sampleOutput;
+    std::unique_ptr<FastDeflater> sampler;
+};
+
+PngMemory::PngMemory() : kept_(std::make_unique<Kept>()) {}
+PngMemory::~PngMemory() = default;
+
 namespace {
 
 constexpr size_t kBytesPerPixel = 3;
@@ -222,6 +234,15 @@ struct Band {
     bool ok = false;
 };
 
+// A coder restarted when there is one, else made.
+FastDeflater& CoderFor(std::unique_ptr<FastDeflater>& coder, std::vector<uint8_t>& out) {
+    if (coder)
+        coder->Restart(out);
+    else
+        coder = std::make_unique<FastDeflater>(out);
+    return *coder;
+}
+
 // Deflates the band's scanlines: the whole zlib stream when it is the only band; else raw
 // deflate that ends on a byte boundary (or with the final block, for the last band), primed
 // with the scanlines just above so that matches reach across the join.
@@ -272,14 +293,15 @@ void DeflateBand(const PixelView& picture, const PngOptions& options, bool only,
 
 // The same with the program's own coder, which always gets the scanlines just above the band
 // (that its matches may reach them) and is always joined to the other bands.
-void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool last, Band& band) {
+void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool last, Band& band,
+                    std::unique_ptr<FastDeflater>& coder) {
     try {
         RowFilter rows(picture, options.filter);
         const size_t rowBytes = rows.RowBytes();
         band.bytes = rowBytes * static_cast<uint64_t>(band.end - band.first);
         // Room for the worst case (stored blocks) reserved, not touched: the output never moves.
         band.deflated.reserve(static_cast<size_t>(band.bytes + band.bytes / 64 + 4096));
-        FastDeflater deflater(band.deflated);
+        FastDeflater& deflater = CoderFor(coder, band.deflated);
         std::vector<uint8_t> batch(std::max(kBatchBytes, rowBytes));
         const int above =
             std::min<int>(band.first, static_cast<int>((kWindowBytes + rowBytes - 1) / rowBytes));
@@ -412,6 +434,22 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
             bands[i].first = static_cast<int>(int64_t{picture.height} * i / bandCount);
             bands[i].end = static_cast<int>(int64_t{picture.height} * (i + 1) / bandCount);
         }
+        // The kept output buffers are lent to the bands (WritePng takes them back) and the kept
+        // coders used in place; without kept memory each band makes its own.
+        std::vector<std::unique_ptr<FastDeflater>> ownCoders;
+        std::vector<std::unique_ptr<FastDeflater>>* coders = &ownCoders;
+        if (options.memory) {
+            PngMemory::Kept& kept = options.memory->kept();
+            if (kept.outputs.size() < bands.size())
+                kept.outputs.resize(bands.size());
+            for (int i = 0; i < bandCount; ++i) {
+                bands[i].deflated.swap(kept.outputs[i]);
+                bands[i].deflated.clear();
+            }
+            coders = &kept.coders;
+        }
+        if (coders->size() < bands.size())
+            coders->resize(bands.size());
 
         // zlib writes the whole stream of a single band; the joined bands get their header
         // and check value here.
@@ -421,7 +459,7 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
         auto work = [&](int worker) {
             for (int i = worker; i < bandCount; i += workers) {
                 if (options.deflater == PngDeflater::kOwn)
-                    DeflateBandOwn(picture, options, i + 1 == bandCount, bands[i]);
+                    DeflateBandOwn(picture, options, i + 1 == bandCount, bands[i], (*coders)[i]);
                 else
                     DeflateBand(picture, options, only, i + 1 == bandCount, bands[i]);
             }
@@ -480,10 +518,14 @@ bool WriteDeflated(const PixelView& picture, const Deflated& deflated, ByteSink&
 }
 
 // The deflated size of a few stripes of rows spread over the picture, filtered as given.
-uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, int rowsPerStripe) {
+uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, int rowsPerStripe,
+                     PngMemory* memory) {
     RowFilter rows(picture, filter);
     std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(rowsPerStripe));
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> ownOut;
+    std::unique_ptr<FastDeflater> ownCoder;
+    std::vector<uint8_t>& out = memory ? memory->kept().sampleOutput : ownOut;
+    std::unique_ptr<FastDeflater>& coder = memory ? memory->kept().sampler : ownCoder;
     uint64_t bytes = 0;
     for (int i = 0; i < stripes; ++i) {
         const int first = static_cast<int>(int64_t{picture.height - rowsPerStripe} * i /
@@ -492,7 +534,7 @@ uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, in
         for (int r = 0; r < rowsPerStripe; ++r)
             rows.Filter(first + r, stripe.data() + rows.RowBytes() * static_cast<size_t>(r));
         out.clear();
-        FastDeflater deflater(out);
+        FastDeflater& deflater = CoderFor(coder, out);
         deflater.Feed(stripe.data(), stripe.size());
         deflater.Finish(true);
         bytes += out.size();
@@ -514,9 +556,11 @@ bool UnfilteredLooksSmaller(const PixelView& picture, const PngOptions& options)
     const int rowsPerStripe = whole ? picture.height : kRowsPerStripe;
     const double scanlines =
         (1.0 + 3.0 * picture.width) * static_cast<double>(stripes) * rowsPerStripe;
-    const uint64_t filtered = SampledSize(picture, options.filter, stripes, rowsPerStripe);
+    const uint64_t filtered =
+        SampledSize(picture, options.filter, stripes, rowsPerStripe, options.memory);
     return static_cast<double>(filtered) < options.unfilteredRetryBelow * scanlines &&
-           SampledSize(picture, PngFilter::kNone, stripes, rowsPerStripe) < filtered;
+           SampledSize(picture, PngFilter::kNone, stripes, rowsPerStripe, options.memory) <
+               filtered;
 }
 
 bool ValidRequest(const PixelView& picture, const PngOptions& options) {
@@ -550,8 +594,14 @@ bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sin
         PngOptions chosen = options;
         if (UnfilteredLooksSmaller(picture, options))
             chosen.filter = PngFilter::kNone;
-        const Deflated deflated = DeflateScanlines(picture, chosen);
-        return !deflated.bands.empty() && WriteDeflated(picture, deflated, sink);
+        Deflated deflated = DeflateScanlines(picture, chosen);
+        const bool written = !deflated.bands.empty() && WriteDeflated(picture, deflated, sink);
+        if (options.memory) {
+            std::vector<std::vector<uint8_t>>& kept = options.memory->kept().outputs;
+            for (size_t i = 0; i < deflated.bands.size() && i < kept.size(); ++i)
+                kept[i].swap(deflated.bands[i].deflated);
+        }
+        return written;
     } catch (const std::exception&) {
         return false;  // out of memory
     }

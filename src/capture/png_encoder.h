@@ -1,6 +1,7 @@
 #pragma once
 // PNG files of captured pictures: 8-bit RGB, filtered scanlines deflated with zlib.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "capture/byte_sink.h"
@@ -17,6 +18,24 @@ enum class PngStrategy { kDefault, kFiltered, kRle, kHuffmanOnly };
 
 // Who deflates the scanlines: the program's own fast coder, or zlib at a level and strategy.
 enum class PngDeflater { kOwn, kZlib };
+
+// Memory one encoding leaves to the next: the bands' output and their coders' windows. Fresh
+// memory costs a page fault per 4 KiB touched (under Wine on the test machines, as much time as
+// the coding itself), so a caller that encodes picture after picture keeps one and passes it in
+// PngOptions. One encoding uses it at a time.
+class PngMemory {
+  public:
+    PngMemory();
+    ~PngMemory();
+    PngMemory(const PngMemory&) = delete;
+    PngMemory& operator=(const PngMemory&) = delete;
+
+    struct Kept;  // known to the encoder only
+    Kept& kept() { return *kept_; }
+
+  private:
+    std::unique_ptr<Kept> kept_;
+};
 
 // The defaults are the measured trade-off on screens grabbed under Wine (tools/capture_bench
 // --keep, encoded natively by tools/encoder_bench; 1920x1080): Up filtering deflated by the own
@@ -37,6 +56,7 @@ struct PngOptions {
     // scanlines, and smaller still unfiltered, the whole picture is encoded unfiltered; 0 never
     // tries.
     double unfilteredRetryBelow = 0.1;
+    PngMemory* memory = nullptr;  // none: every encoding takes fresh memory
 };
 
 // The complete file with the default options. Empty when the view has no pixels or a stride

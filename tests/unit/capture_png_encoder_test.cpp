@@ -275,6 +275,37 @@ TEST(PngEncoder, AFlatInterfaceIsTriedUnfilteredAndTheSmallerChosen) {
     for (int type : FilterBytes(Scanlines(photo, 640, 360, &idats), 640, 360)) ASSERT_EQ(type, 2);
 }
 
+// One memory kept through a run of encodings, large and small, banded differently, filtered and
+// unfiltered, and after a refused request: every file is the one fresh memory gives.
+TEST(PngEncoder, KeptMemoryGivesTheFilesFreshMemoryGives) {
+    const Picture big = ScreenLike(1921, 1081);
+    const Picture small = Noise(3, 3);
+    const Picture panels = WordsOnPanels(640, 360);
+    const Picture photo = Noise(700, 500);
+    const struct {
+        const Picture* picture;
+        int threads;
+    } runs[] = {
+        {&big, 2}, {&small, 2}, {&panels, 2}, {&big, 5}, {&photo, 1}, {&big, 2}, {&photo, 3},
+    };
+    PngMemory memory;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::to_string(run.picture->width) + "x" +
+                     std::to_string(run.picture->height) + ", " + std::to_string(run.threads) +
+                     " threads");
+        PngOptions fresh;
+        fresh.threads = run.threads;
+        PngOptions kept = fresh;
+        kept.memory = &memory;
+        const std::vector<uint8_t> file = EncodePng(run.picture->View(), kept);
+        EXPECT_EQ(file, EncodePng(run.picture->View(), fresh));
+        ExpectDecodesTo(file, *run.picture);
+        PngOptions refused = kept;
+        refused.level = 10;
+        EXPECT_TRUE(EncodePng(run.picture->View(), refused).empty());
+    }
+}
+
 TEST(PngEncoder, FlatScreenCompressesToAFewKilobytes) {
     Picture picture(1920, 1080, 0, 0xA5);
     for (int y = 0; y < picture.height; ++y)

@@ -31,6 +31,7 @@
 #include "capture/grab.h"
 #include "capture/image_encoder.h"
 #include "capture/own_encoders.h"
+#include "capture/png_encoder.h"
 #include "platform/system_library.h"
 #include "gdiplus_reader.h"
 #include "test_pictures.h"
@@ -127,7 +128,9 @@ UniqueBitmap SceneBitmap(Scene scene, int width, int height) {
 
 using Saver = bool (*)(UniqueBitmap, const std::wstring&, const std::string&);
 bool SaveOwn(UniqueBitmap bitmap, const std::wstring& name, const std::string& ext) {
-    return SaveBitmapToFile(std::move(bitmap), name, ext, 80, 24, 6);
+    // The program keeps one for all its saves, so the benchmark's saves share one too.
+    static PngMemory memory;
+    return SaveBitmapToFile(std::move(bitmap), name, ext, 80, 24, 6, ShowSaveErrorBox, &memory);
 }
 bool SaveGdiplus(UniqueBitmap bitmap, const std::wstring& name, const std::string& ext) {
     return SaveBitmapWithGdiplus(std::move(bitmap), name, ext, 80, 24, 6);
@@ -242,6 +245,7 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
     static const GdiplusPngToMemory gdiplus;
     std::vector<double> read, ours, theirs;
     long long oursSize = -1, theirsSize = -1;
+    PngMemory memory;  // as the program's saves keep it
     for (int i = 0; i < runs; ++i) {
         const UniqueBitmap bitmap = make();
         BITMAP info{};
@@ -252,7 +256,8 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
         (void)testing::Rgb32Pixels(bitmap.get(), info.bmWidth, info.bmHeight);
         read.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
         t0 = std::chrono::steady_clock::now();
-        oursSize = static_cast<long long>(EncodeBitmap(bitmap.get(), OwnFormat::Png).size());
+        oursSize =
+            static_cast<long long>(EncodeBitmap(bitmap.get(), OwnFormat::Png, &memory).size());
         ours.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
         if (!gdiplus.ready())
             continue;
