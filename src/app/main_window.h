@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +15,7 @@
 #include "app/region_capture.h"
 #include "capture/file_naming.h"
 #include "capture/grab.h"
+#include "capture/handoff.h"
 #include "capture/png_encoder.h"
 #include "capture/save_name_rules.h"
 #include "capture/save_worker.h"
@@ -126,19 +126,20 @@ class MainWindow : public ui::Form, private RegionCapture::Host {
     void Capture(CaptureRoad road, const hotkeys::Rect& selection, bool soundWanted,
                  AfterSave after);
     UniqueBitmap Grab(GrabSource source, const hotkeys::Rect& selection);
-    // The same grab on the grab thread; the picture comes through the future.
-    std::future<UniqueBitmap> GrabInBackground(GrabSource source, const hotkeys::Rect& selection);
+    // A picture grabbed now or still being grabbed, taken by its save.
+    using PictureHandoff = std::shared_ptr<Handoff<UniqueBitmap>>;
+    // The same grab on the grab thread; the picture comes through the handoff.
+    PictureHandoff GrabInBackground(GrabSource source, const hotkeys::Rect& selection);
     // The save of a grabbed picture on its road, as the file name given or the next one; when
     // the write has ended, the road's steps after it and then `after`.
-    void SaveOnRoad(CaptureRoad road, bool soundWanted, std::future<UniqueBitmap> picture,
+    void SaveOnRoad(CaptureRoad road, bool soundWanted, PictureHandoff picture,
                     std::string fileName, AfterSave after);
     void FollowSave(CaptureRoad road, bool soundWanted, const SaveOutcome& outcome);
     // The options and the save worker's state that the roads' steps depend on.
     CaptureConditions CurrentConditions();
     // Queues the write of a capture as the named file (a name the platform would misread is
     // refused unwritten), in turn after the captures taken before it.
-    void QueueCapture(std::future<UniqueBitmap> picture, const std::string& fileName,
-                      AfterSave after);
+    void QueueCapture(PictureHandoff picture, const std::string& fileName, AfterSave after);
     std::optional<NameFault> NameFaultOf(const std::string& fileName);
     std::string SaveFailureStatus(const std::string& fileName);
     void CancelSingleCapture();

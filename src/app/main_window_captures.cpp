@@ -2,7 +2,6 @@
 // and carry out what the capture roads' table says follows the write.
 #include "app/main_window.h"
 
-#include <future>
 #include <memory>
 
 #include "app/main_form_design.h"
@@ -56,10 +55,10 @@ void PutBitmapOnClipboard(HWND owner, UniqueBitmap bitmap) {
 }
 
 // A picture already taken, as the save step receives one still being grabbed.
-std::future<UniqueBitmap> Ready(UniqueBitmap bitmap) {
-    std::promise<UniqueBitmap> promise;
-    promise.set_value(std::move(bitmap));
-    return promise.get_future();
+std::shared_ptr<Handoff<UniqueBitmap>> Ready(UniqueBitmap bitmap) {
+    auto handoff = std::make_shared<Handoff<UniqueBitmap>>();
+    handoff->Give(std::move(bitmap));
+    return handoff;
 }
 
 // The grab of a road's source, on whichever thread calls it.
@@ -116,11 +115,11 @@ std::string MainWindow::SaveFailureStatus(const std::string& fileName) {
     return SaveFailedStatus(fileName);
 }
 
-void MainWindow::QueueCapture(std::future<UniqueBitmap> picture, const std::string& fileName,
+void MainWindow::QueueCapture(PictureHandoff picture, const std::string& fileName,
                               AfterSave after) {
     // Everything the write needs is read here, on the window's thread.
     struct Job {
-        std::future<UniqueBitmap> picture;  // ready, or still being grabbed
+        PictureHandoff picture;  // ready, or still being grabbed
         std::wstring path;
         std::string ext;
         // "Cap:1.png" would become a hidden stream of a file "Cap", "Cap\1.png" land in a
@@ -139,7 +138,7 @@ void MainWindow::QueueCapture(std::future<UniqueBitmap> picture, const std::stri
             try {
                 outcome.written = !job->refused &&
                                   SaveBitmapToFile(
-                                      job->picture.get(), job->path, job->ext, kJpegQuality,
+                                      job->picture->Take(), job->path, job->ext, kJpegQuality,
                                       kTiffColorDepth, kTiffCompressionNone,
                                       [&](const std::wstring& text, const std::wstring& caption) {
                                           errorText = text;
@@ -147,7 +146,7 @@ void MainWindow::QueueCapture(std::future<UniqueBitmap> picture, const std::stri
                                       },
                                       memory.get());
             } catch (...) {
-                // No memory for the pixels, or a grab that failed: nothing was written.
+                // No memory for the pixels: nothing was written.
                 outcome.written = false;
             }
             return [outcome, after, errorText, errorCaption, errorBox] {
@@ -176,14 +175,19 @@ UniqueBitmap MainWindow::Grab(GrabSource source, const hotkeys::Rect& selection)
     return GrabPicture(source, selection, CurrentCaptureOptions());
 }
 
-std::future<UniqueBitmap> MainWindow::GrabInBackground(GrabSource source,
-                                                       const hotkeys::Rect& selection) {
-    auto promise = std::make_shared<std::promise<UniqueBitmap>>();
-    std::future<UniqueBitmap> picture = promise->get_future();
-    // The options are read now, on the window's thread; a grab that throws leaves the promise
-    // broken, which its save reports as a file not written.
-    grabber_.Post([promise, source, selection, options = CurrentCaptureOptions()] {
-        promise->set_value(GrabPicture(source, selection, options));
+MainWindow::PictureHandoff MainWindow::GrabInBackground(GrabSource source,
+                                                        const hotkeys::Rect& selection) {
+    auto picture = std::make_shared<Handoff<UniqueBitmap>>();
+    // The options are read now, on the window's thread. A grab that fails, or throws, gives no
+    // picture, which its save reports as a file not written; the save never waits in vain.
+    grabber_.Post([picture, source, selection, options = CurrentCaptureOptions()] {
+        UniqueBitmap grabbed;
+        try {
+            grabbed = GrabPicture(source, selection, options);
+        } catch (...) {
+            // No picture: given as such below.
+        }
+        picture->Give(std::move(grabbed));
     });
     return picture;
 }
@@ -214,7 +218,7 @@ void MainWindow::Capture(CaptureRoad road, const hotkeys::Rect& selection, bool 
     SaveOnRoad(road, soundWanted, Ready(std::move(picture)), std::move(fileName), std::move(after));
 }
 
-void MainWindow::SaveOnRoad(CaptureRoad road, bool soundWanted, std::future<UniqueBitmap> picture,
+void MainWindow::SaveOnRoad(CaptureRoad road, bool soundWanted, PictureHandoff picture,
                             std::string fileName, AfterSave after) {
     if (!DecideBeforeSave(road, CurrentConditions()).save)
         return;

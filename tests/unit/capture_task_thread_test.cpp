@@ -1,9 +1,10 @@
 #include "capture/task_thread.h"
 
+#include "capture/handoff.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,19 +17,18 @@ TEST(TaskThreadTest, TasksRunInTurnOnOneThreadOfTheirOwn) {
     std::mutex mutex;
     std::vector<int> order;
     std::vector<std::thread::id> threads;
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
+    Handoff<bool> release;
     {
         TaskThread tasks;
         // The first task holds the thread while the others are posted behind it.
-        tasks.Post([&] { released.wait(); });
+        tasks.Post([&] { (void)release.Take(); });
         for (int i = 1; i <= 20; ++i)
             tasks.Post([&, i] {
                 const std::lock_guard<std::mutex> lock(mutex);
                 order.push_back(i);
                 threads.push_back(std::this_thread::get_id());
             });
-        release.set_value();
+        release.Give(true);
     }  // the end runs every task posted before it
     ASSERT_EQ(order.size(), 20u);
     for (int i = 0; i < 20; ++i) {
