@@ -19,6 +19,11 @@ constexpr uint32_t kKeyMask = 0xFFFFFF;  // of four bytes read, the three a matc
 constexpr size_t kShortMatchReach = 4096;
 constexpr size_t kMaxMatch = 258;
 constexpr int kHashBits = 15;
+// The thorough search: how many earlier positions of the same three bytes it tries for the
+// longest match. On a flat interface, 128 gives a third fewer bytes than one probe at 2.5 times
+// the time, and as many bytes as zlib's level 6 in two thirds of its time; putting a match off
+// by a byte when the next is longer made no file smaller there.
+constexpr int kThoroughChain = 128;
 // Symbols parsed before a block is coded: smaller blocks follow a screen's changes between text
 // and pictures more closely, larger ones spend less on their code tables.
 constexpr size_t kBlockSymbols = size_t{1} << 15;
@@ -472,10 +477,72 @@ void PutBlock(BitWriter& bits, const uint8_t* input, Block& block, bool final) {
 
 }  // namespace
 
+struct Match {
+    size_t length = 0;
+    size_t distance = 0;
+
+    // Whether coding it beats coding its bytes as literals.
+    bool Pays() const {
+        return length > kMinMatch || (length == kMinMatch && distance <= kShortMatchReach);
+    }
+};
+
 struct FastDeflater::State {
-    explicit State(std::vector<uint8_t>& out)
+    State(std::vector<uint8_t>& out, MatchEffort effort)
         : bits(out), window(kCapacity), head(size_t{1} << kHashBits, kEmpty) {
         block.sequences.reserve(kBlockSymbols);
+        SetEffort(effort);
+    }
+
+    void SetEffort(MatchEffort chosen) {
+        effort = chosen;
+        if (effort == MatchEffort::kThorough && chain.empty())
+            chain.assign(kWindow, kEmpty);
+        hashedTo = 0;
+    }
+
+    // The thorough search's table: every position from hashedTo on whose four bytes are in,
+    // up to `end`, linked to the last one before it with the same three bytes. Positions are
+    // linked once each, in order, so a link read within the window is never one left over.
+    void HashUpTo(size_t end) {
+        const size_t readable = filled >= 3 ? filled - 3 : 0;
+        for (end = std::min(end, readable); hashedTo < end; ++hashedTo) {
+            uint32_t& slot = head[Hash(Load32(At(hashedTo)) & kKeyMask)];
+            chain[hashedTo & (kWindow - 1)] = slot;
+            slot = static_cast<uint32_t>(hashedTo);
+        }
+    }
+
+    // The longest match for `position` among the positions before it with the same three bytes
+    // (the nearest of equal length); afterwards the position itself is in the table.
+    Match Longest(size_t position) {
+        HashUpTo(position);
+        Match best;
+        const uint8_t* here = At(position);
+        const uint32_t key = Load32(here) & kKeyMask;
+        const size_t limit = std::min(kMaxMatch, filled - position);
+        uint32_t candidate = head[Hash(key)];
+        for (int tries = kThoroughChain;
+             tries > 0 && candidate < position && position - candidate <= kWindow; --tries) {
+            const uint8_t* there = At(candidate);
+            // A longer match must agree at the best one's length first: one byte to look at.
+            if ((best.length == 0 || there[best.length] == here[best.length]) &&
+                (Load32(there) & kKeyMask) == key) {
+                const size_t length =
+                    kMinMatch + MatchLength(there + kMinMatch, here + kMinMatch, limit - kMinMatch);
+                if (length > best.length) {
+                    best = {length, position - candidate};
+                    if (length == limit)
+                        break;
+                }
+            }
+            const uint32_t earlier = chain[candidate & (kWindow - 1)];
+            if (earlier >= candidate)
+                break;  // the end of the chain
+            candidate = earlier;
+        }
+        HashUpTo(position + 1);
+        return best;
     }
 
     // Ends a sequence at `position`: the literals since the last one, then the match, if any.
@@ -514,27 +581,39 @@ struct FastDeflater::State {
     // Parsed to `parsed`; the bytes from `literalsFrom` on are literals not yet in a sequence.
     size_t base = 0, filled = 0, parsed = 0, literalsFrom = 0;
     Block block;
+    MatchEffort effort = MatchEffort::kFast;
+    // The thorough search only: the position seen before each, by position modulo the window,
+    // and the first position not yet in the table.
+    std::vector<uint32_t> chain;
+    size_t hashedTo = 0;
 };
 
-FastDeflater::FastDeflater(std::vector<uint8_t>& out) : state_(std::make_unique<State>(out)) {}
+FastDeflater::FastDeflater(std::vector<uint8_t>& out, MatchEffort effort)
+    : state_(std::make_unique<State>(out, effort)) {}
 
 FastDeflater::~FastDeflater() = default;
 
-void FastDeflater::Restart(std::vector<uint8_t>& out) {
+void FastDeflater::Restart(std::vector<uint8_t>& out, MatchEffort effort) {
     State& s = *state_;
     s.bits = BitWriter(out);
     std::fill(s.head.begin(), s.head.end(), kEmpty);
     s.base = s.filled = s.parsed = s.literalsFrom = 0;
     s.block.Reset(0);
+    s.SetEffort(effort);
 }
 
 void FastDeflater::Prime(const uint8_t* data, size_t size) {
     State& s = *state_;
     const size_t n = std::min(size, kWindow);
     std::memcpy(s.At(s.filled), data + (size - n), n);
-    for (size_t p = s.filled; p + 4 <= s.filled + n; ++p)
-        s.head[Hash(Load32(s.At(p)) & kKeyMask)] = static_cast<uint32_t>(p);
-    s.filled += n;
+    if (s.effort == MatchEffort::kThorough) {
+        s.filled += n;
+        s.HashUpTo(s.filled);
+    } else {
+        for (size_t p = s.filled; p + 4 <= s.filled + n; ++p)
+            s.head[Hash(Load32(s.At(p)) & kKeyMask)] = static_cast<uint32_t>(p);
+        s.filled += n;
+    }
     s.parsed = s.literalsFrom = s.filled;
     s.block.Reset(s.parsed);
 }
@@ -579,6 +658,10 @@ void FastDeflater::Finish(bool last) {
 // end of the input.
 void FastDeflater::Parse(bool all) {
     State& s = *state_;
+    if (s.effort == MatchEffort::kThorough) {
+        ParseThorough(all);
+        return;
+    }
     // Four bytes are read at every position probed.
     const size_t probeEnd = s.filled >= 4 ? s.filled - 3 : 0;
     const size_t stop =
@@ -620,6 +703,30 @@ void FastDeflater::Parse(bool all) {
             continue;
         }
         ++pos;
+    }
+    s.parsed = all ? s.filled : pos;
+}
+
+// The same with the thorough search: at each position the longest match, taken at once.
+void FastDeflater::ParseThorough(bool all) {
+    State& s = *state_;
+    const size_t probeEnd = s.filled >= 4 ? s.filled - 3 : 0;
+    const size_t stop =
+        all ? probeEnd : std::min(probeEnd, s.filled > kMaxMatch ? s.filled - kMaxMatch : 0);
+    size_t pos = s.parsed;
+    while (pos < stop) {
+        if (s.block.symbols >= kBlockSymbols && pos == s.literalsFrom) {
+            s.parsed = pos;
+            EndBlock(false);
+        }
+        const Match match = s.Longest(pos);
+        if (!match.Pays()) {
+            ++pos;
+            continue;
+        }
+        s.HashUpTo(pos + match.length);
+        s.AddSequence(pos, match.length, match.distance);
+        pos += match.length;
     }
     s.parsed = all ? s.filled : pos;
 }

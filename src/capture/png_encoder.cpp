@@ -235,11 +235,12 @@ struct Band {
 };
 
 // A coder restarted when there is one, else made.
-FastDeflater& CoderFor(std::unique_ptr<FastDeflater>& coder, std::vector<uint8_t>& out) {
+FastDeflater& CoderFor(std::unique_ptr<FastDeflater>& coder, std::vector<uint8_t>& out,
+                       MatchEffort effort = MatchEffort::kFast) {
     if (coder)
-        coder->Restart(out);
+        coder->Restart(out, effort);
     else
-        coder = std::make_unique<FastDeflater>(out);
+        coder = std::make_unique<FastDeflater>(out, effort);
     return *coder;
 }
 
@@ -301,7 +302,7 @@ void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool la
         band.bytes = rowBytes * static_cast<uint64_t>(band.end - band.first);
         // Room for the worst case (stored blocks) reserved, not touched: the output never moves.
         band.deflated.reserve(static_cast<size_t>(band.bytes + band.bytes / 64 + 4096));
-        FastDeflater& deflater = CoderFor(coder, band.deflated);
+        FastDeflater& deflater = CoderFor(coder, band.deflated, options.effort);
         std::vector<uint8_t> batch(std::max(kBatchBytes, rowBytes));
         const int above =
             std::min<int>(band.first, static_cast<int>((kWindowBytes + rowBytes - 1) / rowBytes));
@@ -570,7 +571,9 @@ bool ValidRequest(const PixelView& picture, const PngOptions& options) {
            options.strategy >= PngStrategy::kDefault &&
            options.strategy <= PngStrategy::kHuffmanOnly && options.deflater >= PngDeflater::kOwn &&
            options.deflater <= PngDeflater::kZlib && options.level >= 0 && options.level <= 9 &&
-           options.threads >= 1;
+           options.effort >= MatchEffort::kFast && options.effort <= MatchEffort::kThorough &&
+           options.flatEffort >= MatchEffort::kFast &&
+           options.flatEffort <= MatchEffort::kThorough && options.threads >= 1;
 }
 
 }  // namespace
@@ -592,8 +595,10 @@ bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sin
         return false;
     try {
         PngOptions chosen = options;
-        if (UnfilteredLooksSmaller(picture, options))
+        if (UnfilteredLooksSmaller(picture, options)) {
             chosen.filter = PngFilter::kNone;
+            chosen.effort = options.flatEffort;
+        }
         Deflated deflated = DeflateScanlines(picture, chosen);
         const bool written = !deflated.bands.empty() && WriteDeflated(picture, deflated, sink);
         if (options.memory) {

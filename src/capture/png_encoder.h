@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture/byte_sink.h"
+#include "capture/fast_deflate.h"
 #include "capture/pixel_view.h"
 
 namespace vellum {
@@ -41,11 +42,17 @@ class PngMemory {
 // --keep, encoded natively by tools/encoder_bench; 1920x1080): Up filtering deflated by the own
 // coder takes 0.5-0.7 of the processor time of zlib's fastest level at 0.4-9% more bytes;
 // Paeth, Sub and Average are larger, the per-row adaptive choice takes half as long again for
-// 1-4%. A flat interface comes out 16% smaller unfiltered, which a trial on sampled rows finds. Two
-// bands deflated at once take about half the wall time where a second core is free.
+// 1-4%. A flat interface comes out 16% smaller unfiltered, which a trial on sampled rows finds,
+// and a third smaller again with the own coder's thorough search, which costs it the time of the
+// fast search on a photograph. Two bands deflated at once take about half the wall time where a
+// second core is free.
 struct PngOptions {
     PngFilter filter = PngFilter::kUp;
     PngDeflater deflater = PngDeflater::kOwn;
+    // The own coder's only: its search, and the search for a picture encoded unfiltered because
+    // it is flat (see unfilteredRetryBelow).
+    MatchEffort effort = MatchEffort::kFast;
+    MatchEffort flatEffort = MatchEffort::kThorough;
     // zlib's only:
     int level = 1;  // zlib's 0 (stored) to 9; Z_RLE and Z_HUFFMAN_ONLY take 1..9 alike
     PngStrategy strategy = PngStrategy::kDefault;
@@ -53,8 +60,8 @@ struct PngOptions {
     // zlib stream; 1 deflates in the calling thread only.
     int threads = 2;
     // When a few stripes of rows spread over the picture deflate to less than this part of their
-    // scanlines, and smaller still unfiltered, the whole picture is encoded unfiltered; 0 never
-    // tries.
+    // scanlines, and smaller still unfiltered, the whole picture is encoded unfiltered, with
+    // flatEffort; 0 never tries.
     double unfilteredRetryBelow = 0.1;
     PngMemory* memory = nullptr;  // none: every encoding takes fresh memory
 };

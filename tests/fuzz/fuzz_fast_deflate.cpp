@@ -1,6 +1,7 @@
 // The deflate coder: any bytes, fed in pieces of any size as two parts of one stream (the second
-// primed with the first, as the PNG encoder's bands are), inflate back by zlib to exactly what
-// was fed.
+// primed with the first, as the PNG encoder's bands are), with either search, inflate back by
+// zlib to exactly what was fed. The second part is coded by the first's coder restarted, as the
+// PNG encoder's kept coders are, with the other search or the same.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -32,6 +33,8 @@ void FeedInPieces(vellum::FastDeflater& deflater, const std::vector<uint8_t>& pa
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider data(bytes, size);
+    const auto firstEffort = static_cast<vellum::MatchEffort>(data.ConsumeIntegralInRange(0, 1));
+    const auto secondEffort = static_cast<vellum::MatchEffort>(data.ConsumeIntegralInRange(0, 1));
     const size_t firstSize = data.ConsumeIntegralInRange<size_t>(0, 400000);
     const size_t secondSize = data.ConsumeIntegralInRange<size_t>(0, 70000);
     const size_t piece = data.ConsumeIntegralInRange<size_t>(1, 300000);
@@ -41,18 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::vector<uint8_t> second = Stretch(seed, secondSize, flip / 2);
 
     std::vector<uint8_t> stream;
-    {
-        vellum::FastDeflater deflater(stream);
-        FeedInPieces(deflater, first, piece);
-        deflater.Finish(false);
-    }
-    {
-        vellum::FastDeflater deflater(stream);
-        if (!first.empty())
-            deflater.Prime(first.data(), first.size());
-        FeedInPieces(deflater, second, piece);
-        deflater.Finish(true);
-    }
+    std::vector<uint8_t> secondPart;
+    vellum::FastDeflater deflater(stream, firstEffort);
+    FeedInPieces(deflater, first, piece);
+    deflater.Finish(false);
+    deflater.Restart(secondPart, secondEffort);
+    if (!first.empty())
+        deflater.Prime(first.data(), first.size());
+    FeedInPieces(deflater, second, piece);
+    deflater.Finish(true);
+    stream.insert(stream.end(), secondPart.begin(), secondPart.end());
     const vellum::testing::Inflated back = vellum::testing::RawInflate(stream);
     Check(back.ok);
     std::vector<uint8_t> whole = first;

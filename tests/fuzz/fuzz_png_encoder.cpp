@@ -1,5 +1,5 @@
-// The PNG encoder: any small picture, with any filter, coder, level, strategy and number of bands,
-// gives a file that libpng reads back (CRCs and Adler-32 checked) to exactly its pixels.
+// The PNG encoder: any small picture, with any filter, coder, search, level, strategy and number
+// of bands, gives a file that libpng reads back (CRCs and Adler-32 checked) to exactly its pixels.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     options.level = data.ConsumeIntegralInRange(0, 9);
     options.strategy = static_cast<vellum::PngStrategy>(data.ConsumeIntegralInRange(0, 3));
     options.threads = data.ConsumeIntegralInRange(1, 3);
+    options.effort = static_cast<vellum::MatchEffort>(data.ConsumeIntegralInRange(0, 1));
+    options.flatEffort = static_cast<vellum::MatchEffort>(data.ConsumeIntegralInRange(0, 1));
 
     // The rest of the input, repeated, fills the rows, padding and unused bytes included.
     const vellum::testing::Picture picture = vellum::testing::PictureFromFuzzBytes(

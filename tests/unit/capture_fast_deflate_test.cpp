@@ -16,10 +16,17 @@ namespace {
 using testing::RawInflate;
 using testing::XorShift;
 
+constexpr MatchEffort kEfforts[] = {MatchEffort::kFast, MatchEffort::kThorough};
+
+const char* NameOf(MatchEffort effort) {
+    return effort == MatchEffort::kFast ? "fast" : "thorough";
+}
+
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& input, size_t piece, bool last,
-                             const std::vector<uint8_t>& before = {}) {
+                             const std::vector<uint8_t>& before = {},
+                             MatchEffort effort = MatchEffort::kFast) {
     std::vector<uint8_t> out;
-    FastDeflater deflater(out);
+    FastDeflater deflater(out, effort);
     if (!before.empty())
         deflater.Prime(before.data(), before.size());
     for (size_t at = 0; at < input.size(); at += piece)
@@ -106,15 +113,18 @@ TEST(FastDeflater, WhatIsFedInflatesBackExactly) {
     };
     for (const auto& c : cases) {
         for (size_t piece : {size_t{1} << 30, size_t{4093}, size_t{1}}) {
-            if (piece == 1 && c.input.size() > 300000)
-                continue;
-            SCOPED_TRACE(std::string(c.name) + ", fed " + std::to_string(piece) + " at a time");
-            const std::vector<uint8_t> out = Deflate(c.input, piece, true);
-            const testing::Inflated back = RawInflate(out);
-            ASSERT_TRUE(back.ok);
-            EXPECT_TRUE(back.bytes == c.input) << back.bytes.size() << " of " << c.input.size();
-            if (c.maxBytes != 0) {
-                EXPECT_LE(out.size(), c.maxBytes);
+            for (MatchEffort effort : kEfforts) {
+                if (piece == 1 && c.input.size() > 300000)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + ", fed " + std::to_string(piece) +
+                             " at a time, " + NameOf(effort));
+                const std::vector<uint8_t> out = Deflate(c.input, piece, true, {}, effort);
+                const testing::Inflated back = RawInflate(out);
+                ASSERT_TRUE(back.ok);
+                EXPECT_TRUE(back.bytes == c.input) << back.bytes.size() << " of " << c.input.size();
+                if (c.maxBytes != 0) {
+                    EXPECT_LE(out.size(), c.maxBytes);
+                }
             }
         }
     }
@@ -125,6 +135,27 @@ TEST(FastDeflater, ShortRepeatsAreCodedAsMatches) {
     // quarter over the literals' eight bits apiece.
     const std::vector<uint8_t> input = ThreeByteRepeats(400000);
     EXPECT_LT(Deflate(input, input.size(), true).size(), input.size() * 7 / 8);
+}
+
+TEST(FastDeflater, TheThoroughSearchFindsLongMatchesAmongManyShortOnes) {
+    // Phrases of four letters, repeated in random order: every three bytes were seen a moment
+    // ago, mostly where only a few more agree. One probe finds those; the search, the phrase.
+    XorShift random(21);
+    std::vector<std::vector<uint8_t>> phrases(8);
+    for (std::vector<uint8_t>& phrase : phrases)
+        for (int i = 0; i < 200; ++i) phrase.push_back("acgt"[random.Below(4)]);
+    std::vector<uint8_t> input;
+    while (input.size() < 400000) {
+        const std::vector<uint8_t>& phrase = phrases[random.Below(8)];
+        input.insert(input.end(), phrase.begin(), phrase.end());
+    }
+    const std::vector<uint8_t> fast = Deflate(input, input.size(), true);
+    const std::vector<uint8_t> thorough =
+        Deflate(input, input.size(), true, {}, MatchEffort::kThorough);
+    const testing::Inflated back = RawInflate(thorough);
+    ASSERT_TRUE(back.ok);
+    EXPECT_TRUE(back.bytes == input);
+    EXPECT_LT(thorough.size(), fast.size() / 2) << thorough.size() << " against " << fast.size();
 }
 
 TEST(FastDeflater, PartsJoinIntoOneStreamAndReachBackAcrossTheJoin) {

@@ -255,17 +255,21 @@ Picture WordsOnPanels(int w, int h) {
     return p;
 }
 
-TEST(PngEncoder, AFlatInterfaceIsTriedUnfilteredAndTheSmallerChosen) {
+TEST(PngEncoder, AFlatInterfaceIsEncodedUnfilteredAndSearchedThoroughly) {
     const Picture panels = WordsOnPanels(640, 360);
     PngOptions upOnly;
     upOnly.unfilteredRetryBelow = 0;
     PngOptions none;
     none.filter = PngFilter::kNone;
+    PngOptions noneThorough = none;
+    noneThorough.effort = MatchEffort::kThorough;
     const size_t up = EncodePng(panels.View(), upOnly).size();
+    const size_t noneFast = EncodePng(panels.View(), none).size();
     const std::vector<uint8_t> chosen = EncodePng(panels.View());
-    ASSERT_LT(EncodePng(panels.View(), none).size(), up) << "the fixture must favour no filter";
+    ASSERT_LT(noneFast, up) << "the fixture must favour no filter";
     ASSERT_LT(up, 640 * 360 * 3 / 10) << "and compress to less than a tenth";
-    EXPECT_EQ(chosen, EncodePng(panels.View(), none));
+    EXPECT_EQ(chosen, EncodePng(panels.View(), noneThorough));
+    EXPECT_LT(chosen.size(), noneFast);
     ExpectDecodesTo(chosen, panels);
 
     // A photograph is filtered as asked: no second encoding.
@@ -364,6 +368,12 @@ TEST(PngEncoder, RejectsEmptyOrMalformedViewsAndSettings) {
     EXPECT_TRUE(EncodePng(good, options).empty());
     options = {};
     options.deflater = static_cast<PngDeflater>(2);
+    EXPECT_TRUE(EncodePng(good, options).empty());
+    options = {};
+    options.effort = static_cast<MatchEffort>(2);
+    EXPECT_TRUE(EncodePng(good, options).empty());
+    options = {};
+    options.flatEffort = static_cast<MatchEffort>(-1);
     EXPECT_TRUE(EncodePng(good, options).empty());
 }
 

@@ -270,9 +270,13 @@ void Row(const char* screen, const PngOptions& o, int runs, const PixelView& vie
     const Times t = Measure(runs, [&] { bytes = EncodePng(view, o).size(); });
     const bool own = o.deflater == PngDeflater::kOwn;
     const std::string level = own ? "-" : std::to_string(o.level);
+    // The own coder: "own" as saved, "own-fast" and "own-thor" one search on the filter given.
+    const char* coder = !own                         ? kStrategyNames[static_cast<int>(o.strategy)]
+                        : o.unfilteredRetryBelow > 0 ? "own"
+                        : o.effort == MatchEffort::kFast ? "own-fast"
+                                                         : "own-thor";
     std::printf("%-10s %-9s %5s  %-9s %7d %9.1f %8.1f %11zu %8.3f\n", screen,
-                kFilterNames[static_cast<int>(o.filter)], level.c_str(),
-                own ? "own" : kStrategyNames[static_cast<int>(o.strategy)], o.threads, t.wallMs,
+                kFilterNames[static_cast<int>(o.filter)], level.c_str(), coder, o.threads, t.wallMs,
                 t.cpuMs, bytes, bytes / 1e6);
     std::fflush(stdout);
 }
@@ -418,10 +422,17 @@ int main(int argc, char** argv) {
             if (onlyFilter >= 0 && f != onlyFilter)
                 continue;
             if (!zlibOnly) {
+                // As saved (a flat screen unfiltered, searched thoroughly), then each search on
+                // the filter as given.
                 PngOptions o;
                 o.filter = static_cast<PngFilter>(f);
                 o.threads = 1;
                 Row(n.name, o, runs, view);
+                o.unfilteredRetryBelow = 0;
+                for (MatchEffort effort : {MatchEffort::kFast, MatchEffort::kThorough}) {
+                    o.effort = effort;
+                    Row(n.name, o, runs, view);
+                }
             }
             if (ownOnly)
                 continue;
