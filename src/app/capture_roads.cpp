@@ -8,9 +8,11 @@ CaptureRoadRow RowOf(CaptureRoad road) {
         case CaptureRoad::PrintScreen:
             // Name, whole screen, file: the key saves even under the capture type that grabs
             // nothing. The window is usually hidden, so a success leaves the status line and the
-            // sounds tell what became of the file.
+            // sounds tell what became of the file. Nothing of it needs the picture on the
+            // window's thread, which a grab of a large screen would keep from its messages.
             row.grab = GrabSource::WholeScreen;
             row.nameBeforeGrab = true;
+            row.grabInBackground = true;
             row.savedUnderDirectX = true;
             row.namesSavedFile = false;
             row.tool = ToolRule::BoxAboveZero;

@@ -1,6 +1,7 @@
 #pragma once
 // One thread that runs the tasks given to it, one at a time and in the order given: the grabs of
-// continuous capture run there, so that a tick never holds up the window's thread.
+// the PrintScreen key and of continuous capture run there, so that neither a large screen nor a
+// tick holds up the window's thread.
 #include <condition_variable>
 #include <deque>
 #include <functional>

@@ -88,33 +88,39 @@ TEST(CaptureRoads, WhatComesBeforeTheSave) {
         bool skip;
         GrabSource grab;
         bool nameFirst;
+        bool background;
         bool showWindow;
         bool clipboard;
         bool save;
     } cases[] = {
         // The PrintScreen key takes its name first and saves the whole screen even under the
-        // type that grabs nothing; it never copies, never waits for earlier saves.
-        {CaptureRoad::PrintScreen, 1, 0, true, false, GrabSource::WholeScreen, true, false, false,
-         true},
-        {CaptureRoad::PrintScreen, 3, 5, false, false, GrabSource::WholeScreen, true, false, false,
-         true},
+        // type that grabs nothing, grabbed off the window's thread; it never copies, never waits
+        // for earlier saves.
+        {CaptureRoad::PrintScreen, 1, 0, true, false, GrabSource::WholeScreen, true, true, false,
+         false, true},
+        {CaptureRoad::PrintScreen, 3, 5, false, false, GrabSource::WholeScreen, true, true, false,
+         false, true},
         // A region is copied to the clipboard before its save, as the box says; under type 3 the
-        // copy is still made but nothing is saved.
-        {CaptureRoad::Region, 0, 0, true, false, GrabSource::Selection, false, false, true, true},
-        {CaptureRoad::Region, 0, 5, false, false, GrabSource::Selection, false, false, false, true},
-        {CaptureRoad::Region, 3, 0, true, false, GrabSource::Selection, false, false, true, false},
+        // copy is still made but nothing is saved. Its picture is needed on the window's thread.
+        {CaptureRoad::Region, 0, 0, true, false, GrabSource::Selection, false, false, false, true,
+         true},
+        {CaptureRoad::Region, 0, 5, false, false, GrabSource::Selection, false, false, false, false,
+         true},
+        {CaptureRoad::Region, 3, 0, true, false, GrabSource::Selection, false, false, false, true,
+         false},
         // The single capture brings the window back after its grab, also under type 3.
-        {CaptureRoad::Single, 1, 5, true, false, GrabSource::CaptureType, false, true, false, true},
-        {CaptureRoad::Single, 3, 0, false, false, GrabSource::CaptureType, false, true, false,
-         false},
+        {CaptureRoad::Single, 1, 5, true, false, GrabSource::CaptureType, false, false, true, false,
+         true},
+        {CaptureRoad::Single, 3, 0, false, false, GrabSource::CaptureType, false, false, true,
+         false, false},
         // A tick is skipped while two saves are unfinished, not while one is; one that is taken
-        // names its file before the grab.
-        {CaptureRoad::Continuous, 0, 1, true, false, GrabSource::CaptureType, true, false, false,
-         true},
-        {CaptureRoad::Continuous, 0, 2, false, true, GrabSource::CaptureType, true, false, false,
-         true},
-        {CaptureRoad::Continuous, 3, 0, false, false, GrabSource::CaptureType, true, false, false,
-         false},
+        // names its file before the grab, which runs off the window's thread.
+        {CaptureRoad::Continuous, 0, 1, true, false, GrabSource::CaptureType, true, true, false,
+         false, true},
+        {CaptureRoad::Continuous, 0, 2, false, true, GrabSource::CaptureType, true, true, false,
+         false, true},
+        {CaptureRoad::Continuous, 3, 0, false, false, GrabSource::CaptureType, true, true, false,
+         false, false},
     };
     for (const auto& c : cases) {
         CaptureConditions conditions;
@@ -129,6 +135,7 @@ TEST(CaptureRoads, WhatComesBeforeTheSave) {
         EXPECT_EQ(steps.save, c.save) << where;
         EXPECT_EQ(steps.grab, c.grab) << where;
         EXPECT_EQ(steps.nameBeforeGrab, c.nameFirst) << where;
+        EXPECT_EQ(steps.grabInBackground, c.background) << where;
         EXPECT_EQ(steps.showWindowAfterGrab, c.showWindow) << where;
         EXPECT_EQ(steps.copyToClipboard, c.clipboard) << where;
     }

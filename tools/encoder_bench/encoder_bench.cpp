@@ -3,7 +3,9 @@
 // zlib level x strategy, in one thread, and of the TIFF file, for synthetic screens: "text+photo"
 // (a window of text on white beside a photograph with noise) and "plain-ui" (flat panels,
 // buttons, a little text), both at 1920x1080, and with --4k also the first at 3840x2160.
-// Each filter is deflated by the program's own coder (strategy "own") and by zlib. --threads adds
+// Each filter is deflated by the program's own coder and by zlib: "own" as a save does it (a flat
+// screen unfiltered and searched thoroughly), "own-fast" and "own-thor" with each of its
+// searches on the filter as given. --threads adds
 // the default settings deflated in 1, 2 and 4 bands at once; --filter, --strategy and --level
 // keep only those rows, --own and --zlib only that coder's. Level 0 (stored) shows the filters' own
 // time. Build it in a Release tree without sanitizers for figures worth reading:
