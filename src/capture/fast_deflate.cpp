@@ -575,6 +575,13 @@ struct FastDeflater::State {
 
     uint8_t* At(size_t position) { return window.data() + (position - base); }
 
+    // Where a parse ends: with `all` at the end of the input, else where a longest match would
+    // still have all its bytes. Four bytes are read at every position probed.
+    size_t ParseStop(bool all) const {
+        const size_t probeEnd = filled >= 4 ? filled - 3 : 0;
+        return all ? probeEnd : std::min(probeEnd, filled > kMaxMatch ? filled - kMaxMatch : 0);
+    }
+
     BitWriter bits;
     std::vector<uint8_t> window;  // the input from position `base` to `filled`
     std::vector<uint32_t> head;   // where each hash of three bytes was last seen
@@ -662,16 +669,10 @@ void FastDeflater::Parse(bool all) {
         ParseThorough(all);
         return;
     }
-    // Four bytes are read at every position probed.
-    const size_t probeEnd = s.filled >= 4 ? s.filled - 3 : 0;
-    const size_t stop =
-        all ? probeEnd : std::min(probeEnd, s.filled > kMaxMatch ? s.filled - kMaxMatch : 0);
+    const size_t stop = s.ParseStop(all);
     size_t pos = s.parsed;
     while (pos < stop) {
-        if (s.block.symbols >= kBlockSymbols && pos == s.literalsFrom) {
-            s.parsed = pos;
-            EndBlock(false);
-        }
+        EndFullBlock(pos);
         const uint8_t* here = s.At(pos);
         const uint32_t key = Load32(here) & kKeyMask;
         uint32_t& slot = s.head[Hash(key)];
@@ -710,15 +711,10 @@ void FastDeflater::Parse(bool all) {
 // The same with the thorough search: at each position the longest match, taken at once.
 void FastDeflater::ParseThorough(bool all) {
     State& s = *state_;
-    const size_t probeEnd = s.filled >= 4 ? s.filled - 3 : 0;
-    const size_t stop =
-        all ? probeEnd : std::min(probeEnd, s.filled > kMaxMatch ? s.filled - kMaxMatch : 0);
+    const size_t stop = s.ParseStop(all);
     size_t pos = s.parsed;
     while (pos < stop) {
-        if (s.block.symbols >= kBlockSymbols && pos == s.literalsFrom) {
-            s.parsed = pos;
-            EndBlock(false);
-        }
+        EndFullBlock(pos);
         const Match match = s.Longest(pos);
         if (!match.Pays()) {
             ++pos;
@@ -729,6 +725,15 @@ void FastDeflater::ParseThorough(bool all) {
         pos += match.length;
     }
     s.parsed = all ? s.filled : pos;
+}
+
+// A block that holds enough symbols is coded once no literals are pending at `pos`.
+void FastDeflater::EndFullBlock(size_t pos) {
+    State& s = *state_;
+    if (s.block.symbols >= kBlockSymbols && pos == s.literalsFrom) {
+        s.parsed = pos;
+        EndBlock(false);
+    }
 }
 
 // Makes room in the window, keeping the 32 KiB before the parse and what is not parsed; a block

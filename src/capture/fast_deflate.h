@@ -50,6 +50,7 @@ class FastDeflater {
 
     void Parse(bool all);
     void ParseThorough(bool all);
+    void EndFullBlock(size_t pos);
     void Compact();
     void EndBlock(bool final);
 
