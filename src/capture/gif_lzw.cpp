@@ -1,11 +1,17 @@
 #include "capture/gif_lzw.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "capture/side_by_side.h"
 
 namespace vellum {
 namespace {
 
 constexpr uint32_t kTableSize = 1u << kGifMaxCodeBits;
+// Below this many indices one part is quicker than starting a second thread.
+constexpr size_t kSplitFrom = size_t{1} << 18;
 
 // Codes go out least significant bit first; whole bytes leave the accumulator as they fill.
 class BitWriter {
@@ -22,11 +28,14 @@ class BitWriter {
         }
     }
 
-    void Flush() {
+    // Puts out the last bits, zero-padded to a byte; returns how many bits were written in all.
+    uint64_t Flush() {
+        const uint64_t bits = uint64_t{out_.size()} * 8 + static_cast<uint64_t>(count_);
         if (count_ > 0)
             out_.push_back(static_cast<uint8_t>(pending_));
         pending_ = 0;
         count_ = 0;
+        return bits;
     }
 
   private:
@@ -82,23 +91,33 @@ class StringTable {
     std::vector<uint32_t> recent_;
 };
 
-}  // namespace
+// One part of the code stream: its bytes and how many of their bits it uses.
+struct CodedPart {
+    std::vector<uint8_t> bytes;
+    uint64_t bits = 0;
+};
 
-std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize) {
+// Codes the indices as one part of the stream. The first part begins with a clear code; a later
+// one begins as a stream does after it, with an empty table and the narrowest codes. The last
+// part ends with the end-of-information code, any other with the clear code that the next part
+// follows.
+void CodePart(const uint8_t* indices, size_t count, int minCodeSize, bool first, bool last,
+              CodedPart& part) {
     const uint32_t clearCode = 1u << minCodeSize;
     const uint32_t endCode = clearCode + 1;
-    std::vector<uint8_t> out;
+    std::vector<uint8_t>& out = part.bytes;
     out.reserve(count / 2 + 16);
     BitWriter bits(out);
     StringTable table;
 
     int codeBits = minCodeSize + 1;
     uint32_t nextCode = endCode + 1;
-    bits.Put(clearCode, codeBits);
+    if (first)
+        bits.Put(clearCode, codeBits);
     if (count == 0) {
         bits.Put(endCode, codeBits);
-        bits.Flush();
-        return out;
+        part.bits = bits.Flush();
+        return;
     }
 
     uint32_t prefix = indices[0];
@@ -125,11 +144,57 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
         prefix = index;
     }
     bits.Put(prefix, codeBits);
-    // Reading that last code, the decoder adds one more entry and may widen before the end code.
+    // Reading that last code, the decoder adds one more entry and may widen before the next.
     if (nextCode == (1u << codeBits) && codeBits < kGifMaxCodeBits)
         ++codeBits;
-    bits.Put(endCode, codeBits);
-    bits.Flush();
+    bits.Put(last ? endCode : clearCode, codeBits);
+    part.bits = bits.Flush();
+}
+
+// Appends a part's bits right after the `bits` bits that `out` holds.
+void AppendBits(std::vector<uint8_t>& out, uint64_t bits, const CodedPart& part) {
+    const int shift = static_cast<int>(bits % 8);
+    if (shift == 0) {
+        out.insert(out.end(), part.bytes.begin(), part.bytes.end());
+        return;
+    }
+    for (const uint8_t byte : part.bytes) {
+        out.back() = static_cast<uint8_t>(out.back() | byte << shift);
+        out.push_back(static_cast<uint8_t>(byte >> (8 - shift)));
+    }
+    out.resize(static_cast<size_t>((bits + part.bits + 7) / 8));
+}
+
+}  // namespace
+
+std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize) {
+    return GifLzwEncode(indices, count, minCodeSize, count >= kSplitFrom ? 2 : 1);
+}
+
+std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize,
+                                  int parts) {
+    const size_t partCount =
+        std::clamp<size_t>(static_cast<size_t>(std::max(parts, 1)), 1, std::max<size_t>(count, 1));
+    std::vector<CodedPart> coded(partCount);
+    RunSideBySide(static_cast<int>(partCount), [&](int part) {
+        const size_t begin = count * static_cast<size_t>(part) / partCount;
+        const size_t end = count * static_cast<size_t>(part + 1) / partCount;
+        try {
+            CodePart(indices + begin, end - begin, minCodeSize, part == 0,
+                     static_cast<size_t>(part) + 1 == partCount, coded[static_cast<size_t>(part)]);
+        } catch (const std::bad_alloc&) {
+            coded[static_cast<size_t>(part)].bits = UINT64_MAX;
+        }
+    });
+    for (const CodedPart& part : coded)
+        if (part.bits == UINT64_MAX)
+            throw std::bad_alloc();
+    std::vector<uint8_t> out = std::move(coded[0].bytes);
+    uint64_t bits = coded[0].bits;
+    for (size_t i = 1; i < partCount; ++i) {
+        AppendBits(out, bits, coded[i]);
+        bits += coded[i].bits;
+    }
     return out;
 }
 

@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+
+#include "capture/side_by_side.h"
 
 namespace vellum {
 namespace {
@@ -16,6 +19,10 @@ constexpr int kCellBits = 5;
 constexpr uint32_t kCellCount = 1u << (3 * kCellBits);
 // Rounds of moving each palette colour to the mean of what maps to it, after the median cut.
 constexpr int kRefinements = 2;
+// From this many pixels on, the passes over the picture run in two halves at once; from this
+// many colours or cells on, the search for each one's nearest palette colour.
+constexpr size_t kHalvesFrom = size_t{1} << 18;
+constexpr size_t kHalvesOfEntriesFrom = 2048;
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
 inline uint32_t ColourAt(const uint8_t* bgrx) {
@@ -81,6 +88,7 @@ class ColourSet {
     uint32_t Colour(size_t slot) const { return keys_[slot]; }
     uint32_t& Count(size_t slot) { return counts_[slot]; }
     uint8_t& Index(size_t slot) { return indices_[slot]; }
+    uint8_t IndexOf(size_t slot) const { return indices_[slot]; }
 
   private:
     size_t Home(uint32_t colour) const { return (colour * 2654435761u) >> (32 - bits_); }
@@ -297,9 +305,15 @@ class NearestColour {
 std::vector<uint32_t> Refine(std::vector<uint32_t> palette, const std::vector<Entry>& entries,
                              std::vector<uint8_t>& nearest) {
     nearest.resize(entries.size());
+    // Thousands of cells take as long as a pass over the picture: two halves at once.
+    const int parts = entries.size() >= kHalvesOfEntriesFrom ? 2 : 1;
     for (int round = 0; round <= kRefinements; ++round) {
         const NearestColour finder(palette);
-        for (size_t i = 0; i < entries.size(); ++i) nearest[i] = finder.Find(entries[i].level);
+        RunSideBySide(parts, [&](int part) {
+            const size_t end = entries.size() * static_cast<size_t>(part + 1) / parts;
+            for (size_t i = entries.size() * static_cast<size_t>(part) / parts; i < end; ++i)
+                nearest[i] = finder.Find(entries[i].level);
+        });
         if (round == kRefinements)
             break;
         std::vector<Sums> sums(palette.size());
@@ -313,6 +327,22 @@ std::vector<uint32_t> Refine(std::vector<uint32_t> palette, const std::vector<En
         }
     }
     return palette;
+}
+
+// Runs pass(firstRow, endRow, part) over the picture's rows, in two halves at once when it is
+// large.
+void OverRows(const PixelView& picture, int parts,
+              const std::function<void(int first, int end, int part)>& pass) {
+    RunSideBySide(parts, [&](int part) {
+        const int first = static_cast<int>(int64_t{picture.height} * part / parts);
+        const int end = static_cast<int>(int64_t{picture.height} * (part + 1) / parts);
+        pass(first, end, part);
+    });
+}
+
+int PartsFor(const PixelView& picture) {
+    const size_t pixels = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    return pixels >= kHalvesFrom && picture.height >= 2 ? 2 : 1;
 }
 
 void IndexListedColours(const PixelView& picture, ColourSet& set, GifIndexedPicture& result) {
@@ -336,20 +366,24 @@ void IndexListedColours(const PixelView& picture, ColourSet& set, GifIndexedPict
         for (size_t i = 0; i < entries.size(); ++i) set.Index(entries[i].key) = nearest[i];
     }
 
-    uint8_t* out = result.indices.data();
-    uint32_t last = kNoColour;
-    uint8_t index = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* p = picture.Row(y);
-        for (int x = 0; x < picture.width; ++x, p += 4) {
-            const uint32_t colour = ColourAt(p);
-            if (colour != last) {
-                index = set.Index(set.Find(colour));
-                last = colour;
+    // The set is only read from here on.
+    const ColourSet& colours = set;
+    OverRows(picture, PartsFor(picture), [&](int first, int end, int) {
+        uint8_t* out = result.indices.data() + static_cast<size_t>(first) * picture.width;
+        uint32_t last = kNoColour;
+        uint8_t index = 0;
+        for (int y = first; y < end; ++y) {
+            const uint8_t* p = picture.Row(y);
+            for (int x = 0; x < picture.width; ++x, p += 4) {
+                const uint32_t colour = ColourAt(p);
+                if (colour != last) {
+                    index = colours.IndexOf(colours.Find(colour));
+                    last = colour;
+                }
+                *out++ = index;
             }
-            *out++ = index;
         }
-    }
+    });
 }
 
 void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
@@ -357,15 +391,28 @@ void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
         uint64_t count = 0;
         uint64_t sum[3] = {0, 0, 0};
     };
-    std::vector<Cell> cells(kCellCount);
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* p = picture.Row(y);
-        for (int x = 0; x < picture.width; ++x, p += 4) {
-            Cell& cell = cells[CellOf(ColourAt(p))];
-            ++cell.count;
-            cell.sum[0] += p[2];
-            cell.sum[1] += p[1];
-            cell.sum[2] += p[0];
+    // Each half of the picture counts into cells of its own, added up after.
+    const int parts = PartsFor(picture);
+    std::vector<std::vector<Cell>> counted(static_cast<size_t>(parts));
+    for (std::vector<Cell>& cells : counted) cells.resize(kCellCount);
+    OverRows(picture, parts, [&](int first, int end, int part) {
+        std::vector<Cell>& cells = counted[static_cast<size_t>(part)];
+        for (int y = first; y < end; ++y) {
+            const uint8_t* p = picture.Row(y);
+            for (int x = 0; x < picture.width; ++x, p += 4) {
+                Cell& cell = cells[CellOf(ColourAt(p))];
+                ++cell.count;
+                cell.sum[0] += p[2];
+                cell.sum[1] += p[1];
+                cell.sum[2] += p[0];
+            }
+        }
+    });
+    std::vector<Cell>& cells = counted[0];
+    for (size_t part = 1; part < counted.size(); ++part) {
+        for (uint32_t i = 0; i < kCellCount; ++i) {
+            cells[i].count += counted[part][i].count;
+            for (int k = 0; k < 3; ++k) cells[i].sum[k] += counted[part][i].sum[k];
         }
     }
 
@@ -384,11 +431,13 @@ void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
     std::vector<uint8_t> cellIndex(kCellCount, 0);
     for (size_t i = 0; i < entries.size(); ++i) cellIndex[entries[i].key] = nearest[i];
 
-    uint8_t* out = result.indices.data();
-    for (int y = 0; y < picture.height; ++y) {
-        const uint8_t* p = picture.Row(y);
-        for (int x = 0; x < picture.width; ++x, p += 4) *out++ = cellIndex[CellOf(ColourAt(p))];
-    }
+    OverRows(picture, parts, [&](int first, int end, int) {
+        uint8_t* out = result.indices.data() + static_cast<size_t>(first) * picture.width;
+        for (int y = first; y < end; ++y) {
+            const uint8_t* p = picture.Row(y);
+            for (int x = 0; x < picture.width; ++x, p += 4) *out++ = cellIndex[CellOf(ColourAt(p))];
+        }
+    });
 }
 
 }  // namespace

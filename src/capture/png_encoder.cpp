@@ -8,11 +8,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 #include "capture/byte_sink.h"
 #include "capture/fast_deflate.h"
+#include "capture/side_by_side.h"
 
 namespace vellum {
 
@@ -465,17 +464,7 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
                     DeflateBand(picture, options, only, i + 1 == bandCount, bands[i]);
             }
         };
-        std::vector<std::thread> helpers;
-        helpers.reserve(workers);  // no reallocation once threads run
-        int next = 1;
-        try {
-            for (; next < workers; ++next) helpers.emplace_back(work, next);
-        } catch (const std::system_error&) {
-            // No more threads: this one takes the remaining workers' bands.
-        }
-        work(0);
-        for (int worker = next; worker < workers; ++worker) work(worker);
-        for (std::thread& helper : helpers) helper.join();
+        RunSideBySide(workers, work);
         for (const Band& band : bands)
             if (!band.ok)
                 return {};

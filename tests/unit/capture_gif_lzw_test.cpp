@@ -130,8 +130,12 @@ std::vector<uint8_t> Runs(size_t count, int bits, uint32_t seed) {
     return indices;
 }
 
-void ExpectRoundTrip(const std::vector<uint8_t>& indices, int minCodeSize, int minClears = 1) {
-    const std::vector<uint8_t> data = GifLzwEncode(indices.data(), indices.size(), minCodeSize);
+// parts 0: as the encoder chooses.
+void ExpectRoundTrip(const std::vector<uint8_t>& indices, int minCodeSize, int minClears = 1,
+                     int parts = 0) {
+    const std::vector<uint8_t> data =
+        parts == 0 ? GifLzwEncode(indices.data(), indices.size(), minCodeSize)
+                   : GifLzwEncode(indices.data(), indices.size(), minCodeSize, parts);
     const Decoded d = StrictDecode(data, minCodeSize);
     ASSERT_TRUE(d.ok) << d.problem;
     EXPECT_EQ(d.indices, indices);
@@ -169,6 +173,43 @@ TEST(GifLzw, RoundTripsThroughAStrictDecoder) {
         SCOPED_TRACE(c.name);
         ExpectRoundTrip(c.indices, c.minCodeSize, c.minClears);
     }
+}
+
+// Parts coded at once join into one stream: each later part follows the clear code that ends the
+// one before, at whatever bit the join falls on and whatever width the codes have reached there.
+TEST(GifLzw, PartsCodedAtOnceJoinIntoOneStream) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> indices;
+        int minCodeSize;
+    };
+    const Case cases[] = {
+        {"2-bit indices", RandomIndices(5000, 2, 31), 2},
+        {"runs", Runs(100000, 4, 32), 4},
+        {"random bytes that fill the table", RandomIndices(50000, 8, 33), 8},
+        {"one index a part", {1, 2, 3}, 2},
+        {"fewer indices than parts", {7, 7}, 3},
+        {"nothing", {}, 2},
+    };
+    for (const Case& c : cases) {
+        for (int parts : {2, 3, 7}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(parts) + " parts");
+            ExpectRoundTrip(c.indices, c.minCodeSize, 1, parts);
+        }
+    }
+    // Joins at every bit offset and every width reached.
+    const std::vector<uint8_t> small = RandomIndices(400, 3, 34);
+    for (size_t n = 2; n <= small.size(); ++n) {
+        SCOPED_TRACE("3-bit, " + std::to_string(n) + " in 2 parts");
+        ExpectRoundTrip(std::vector<uint8_t>(small.begin(), small.begin() + n), 3, 2, 2);
+    }
+    // A screen's worth is coded in two parts by default, for a few bytes more.
+    const std::vector<uint8_t> screen = Runs(1920 * 1080, 8, 35);
+    const std::vector<uint8_t> chosen = GifLzwEncode(screen.data(), screen.size(), 8);
+    EXPECT_EQ(chosen, GifLzwEncode(screen.data(), screen.size(), 8, 2));
+    const size_t whole = GifLzwEncode(screen.data(), screen.size(), 8, 1).size();
+    EXPECT_LT(chosen.size(), whole + whole / 1000 + 64);
+    ExpectRoundTrip(screen, 8);
 }
 
 // Every ending: near the widths' steps (the end code after a widening the decoder makes on the
