@@ -101,11 +101,11 @@ class ColourSet {
     std::vector<size_t> order_;
 };
 
-// False as soon as the picture turns out to have more colours than the set holds.
-bool CountColours(const PixelView& picture, ColourSet& set) {
+// False as soon as the rows turn out to have more colours than the set holds.
+bool CountColours(const PixelView& picture, int first, int end, ColourSet& set) {
     uint32_t last = kNoColour;
     size_t slot = 0;
-    for (int y = 0; y < picture.height; ++y) {
+    for (int y = first; y < end; ++y) {
         const uint8_t* p = picture.Row(y);
         for (int x = 0; x < picture.width; ++x, p += 4) {
             const uint32_t colour = ColourAt(p);
@@ -445,8 +445,28 @@ void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
 GifIndexedPicture QuantizeForGif(const PixelView& picture) {
     GifIndexedPicture result;
     result.indices.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-    ColourSet colours(kMaxListedColours);
-    if (CountColours(picture, colours))
+    // The halves count their colours at once; the lower half's are then added to the upper's, so
+    // that the colours keep the order in which they first appear.
+    const int parts = PartsFor(picture);
+    std::vector<ColourSet> sets(static_cast<size_t>(parts), ColourSet(kMaxListedColours));
+    std::vector<char> listed(static_cast<size_t>(parts), 0);
+    OverRows(picture, parts, [&](int first, int end, int part) {
+        listed[static_cast<size_t>(part)] =
+            CountColours(picture, first, end, sets[static_cast<size_t>(part)]);
+    });
+    ColourSet& colours = sets[0];
+    bool few = listed[0];
+    for (size_t part = 1; part < sets.size() && few; ++part) {
+        few = listed[part];
+        for (size_t i = 0; few && i < sets[part].Slots().size(); ++i) {
+            const size_t from = sets[part].Slots()[i];
+            const size_t slot = colours.Insert(sets[part].Colour(from));
+            few = slot != ColourSet::kFull;
+            if (few)
+                colours.Count(slot) += sets[part].Count(from);
+        }
+    }
+    if (few)
         IndexListedColours(picture, colours, result);
     else
         IndexByCells(picture, result);

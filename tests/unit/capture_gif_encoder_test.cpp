@@ -195,6 +195,16 @@ TEST(GifEncoder, PicturesComeBackThroughGiflib) {
          30},
         {"a photograph", 400, 300, 0,
          [&](int x, int y) { return Photo(x / 400.0, y / 300.0, noise); }, 30},
+        // Pictures this large are counted and mapped in two halves at once.
+        {"720x400, other colours in the lower half", 720, 400, 0,
+         [](int x, int y) { return y < 200 ? Rgb(x % 100, 0, 0) : Rgb(0, 0, 100 + x % 100); }, 0},
+        {"720x400, 3000 colours in each half, 6000 in all", 720, 400, 0,
+         [](int x, int y) {
+             return y < 200 ? Rgb(x % 60 * 4, y % 50 * 5, 0) : Rgb(0, x % 60 * 4, y % 50 * 5 + 1);
+         },
+         30},
+        {"a photograph, 720x400", 720, 400, 0,
+         [&](int x, int y) { return Photo(x / 720.0, y / 400.0, noise); }, 30},
     };
     for (const Case& c : cases) CheckCase(c);
 }
