@@ -507,9 +507,10 @@ bool WriteDeflated(const PixelView& picture, const Deflated& deflated, ByteSink&
            PutChunk(sink, "IEND", {});
 }
 
-// The deflated size of a few stripes of rows spread over the picture, filtered as given.
-uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, int rowsPerStripe,
-                     PngMemory* memory) {
+// The deflated size of a few stripes of rows spread over the picture, filtered and searched as
+// given.
+uint64_t SampledSize(const PixelView& picture, PngFilter filter, MatchEffort effort, int stripes,
+                     int rowsPerStripe, PngMemory* memory) {
     RowFilter rows(picture, filter);
     std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(rowsPerStripe));
     std::vector<uint8_t> ownOut;
@@ -524,7 +525,7 @@ uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, in
         for (int r = 0; r < rowsPerStripe; ++r)
             rows.Filter(first + r, stripe.data() + rows.RowBytes() * static_cast<size_t>(r));
         out.clear();
-        FastDeflater& deflater = CoderFor(coder, out);
+        FastDeflater& deflater = CoderFor(coder, out, effort);
         deflater.Feed(stripe.data(), stripe.size());
         deflater.Finish(true);
         bytes += out.size();
@@ -535,7 +536,10 @@ uint64_t SampledSize(const PixelView& picture, PngFilter filter, int stripes, in
 // Whether the picture is a flat interface that comes out smaller unfiltered: its text and icons
 // repeat byte for byte along the rows, which filtering against the row above hides from the
 // matcher. Told from stripes of rows, a few percent of the picture, rather than from a second
-// encoding of all of it; a picture of few rows is tried whole.
+// encoding of all of it; a picture of few rows is tried whole. The stripes are coded unfiltered
+// as the picture would be, with flatEffort: on a large screen they are mostly empty rows, which
+// both filters code to almost nothing, and only the better search shows what the few rows of
+// text gain.
 bool UnfilteredLooksSmaller(const PixelView& picture, const PngOptions& options) {
     if (options.filter == PngFilter::kNone || options.unfilteredRetryBelow <= 0)
         return false;
@@ -546,11 +550,11 @@ bool UnfilteredLooksSmaller(const PixelView& picture, const PngOptions& options)
     const int rowsPerStripe = whole ? picture.height : kRowsPerStripe;
     const double scanlines =
         (1.0 + 3.0 * picture.width) * static_cast<double>(stripes) * rowsPerStripe;
-    const uint64_t filtered =
-        SampledSize(picture, options.filter, stripes, rowsPerStripe, options.memory);
+    const uint64_t filtered = SampledSize(picture, options.filter, options.effort, stripes,
+                                          rowsPerStripe, options.memory);
     return static_cast<double>(filtered) < options.unfilteredRetryBelow * scanlines &&
-           SampledSize(picture, PngFilter::kNone, stripes, rowsPerStripe, options.memory) <
-               filtered;
+           SampledSize(picture, PngFilter::kNone, options.flatEffort, stripes, rowsPerStripe,
+                       options.memory) < filtered;
 }
 
 bool ValidRequest(const PixelView& picture, const PngOptions& options) {
