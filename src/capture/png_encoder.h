@@ -60,8 +60,8 @@ struct PngOptions {
     // zlib stream; 1 deflates in the calling thread only.
     int threads = 2;
     // When a few stripes of rows spread over the picture deflate to less than this part of their
-    // scanlines, and smaller still unfiltered, the whole picture is encoded unfiltered, with
-    // flatEffort; 0 never tries.
+    // scanlines, and smaller still unfiltered with flatEffort, the whole picture is encoded so;
+    // 0 never tries.
     double unfilteredRetryBelow = 0.1;
     PngMemory* memory = nullptr;  // none: every encoding takes fresh memory
 };
