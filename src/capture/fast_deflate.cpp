@@ -24,6 +24,7 @@ constexpr int kHashBits = 15;
 // the time, and as many bytes as zlib's level 6 in two thirds of its time; putting a match off
 // by a byte when the next is longer made no file smaller there.
 constexpr int kThoroughChain = 128;
+constexpr size_t kThoroughLinkedOfMatch = 32;
 // Symbols parsed before a block is coded: smaller blocks follow a screen's changes between text
 // and pictures more closely, larger ones spend less on their code tables.
 constexpr size_t kBlockSymbols = size_t{1} << 15;
@@ -503,7 +504,8 @@ struct FastDeflater::State {
 
     // The thorough search's table: every position from hashedTo on whose four bytes are in,
     // up to `end`, linked to the last one before it with the same three bytes. Positions are
-    // linked once each, in order, so a link read within the window is never one left over.
+    // linked at most once each, in order, and one left out is never reached, so a link read
+    // within the window is never one left over.
     void HashUpTo(size_t end) {
         const size_t readable = filled >= 3 ? filled - 3 : 0;
         for (end = std::min(end, readable); hashedTo < end; ++hashedTo) {
@@ -720,6 +722,10 @@ void FastDeflater::ParseThorough(bool all) {
             ++pos;
             continue;
         }
+        // Of a long match only the last positions go into the table: the others repeat what it
+        // copies, and linking every one took a third of the time on a flat screen.
+        const size_t linked = std::min(match.length, kThoroughLinkedOfMatch);
+        s.hashedTo = std::max(s.hashedTo, pos + match.length - linked);
         s.HashUpTo(pos + match.length);
         s.AddSequence(pos, match.length, match.distance);
         pos += match.length;
