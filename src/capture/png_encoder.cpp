@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ namespace vellum {
 
 struct PngMemory::Kept {
     std::vector<std::vector<uint8_t>> outputs;          // the bands' deflated bytes
-    std::vector<std::unique_ptr<FastDeflater>> coders;  // the bands' own coders
+    std::vector<std::unique_ptr<FastDeflater>> coders;  // one a thread
     std::vector<uint8_t> sampleOutput;
     std::unique_ptr<FastDeflater> sampler;
 };
@@ -30,6 +31,9 @@ namespace {
 constexpr size_t kBytesPerPixel = 3;
 constexpr size_t kWindowBytes = 32768;  // how far back deflate matches reach
 constexpr size_t kBatchBytes = 64 * 1024;
+// Bands a thread, taken in turn: the threads end together even when one gets less of the
+// processor than the other.
+constexpr int kBandsPerThread = 4;
 constexpr size_t kMaxIdatBytes = 1024 * 1024;
 // adler32_combine takes a band's length as z_off_t, which is 32 bits on 64-bit Windows; the
 // own coder's positions are 32 bits too.
@@ -421,8 +425,10 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
         if ((options.threads > 1 || options.deflater == PngDeflater::kOwn) &&
             rowBytes <= kMaxBandBytes) {
             const uint64_t needed = (total + kMaxBandBytes - 1) / kMaxBandBytes;
+            const uint64_t wanted =
+                options.threads > 1 ? uint64_t{kBandsPerThread} * options.threads : 1;
             bandCount = static_cast<int>(
-                std::min<uint64_t>(picture.height, std::max<uint64_t>(options.threads, needed)));
+                std::min<uint64_t>(picture.height, std::max<uint64_t>(wanted, needed)));
             // Rows split evenly, so every band stays within the limit when one row does.
             while (bandCount < picture.height &&
                    rowBytes * ((picture.height + bandCount - 1) / bandCount) > kMaxBandBytes)
@@ -435,7 +441,7 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
             bands[i].end = static_cast<int>(int64_t{picture.height} * (i + 1) / bandCount);
         }
         // The kept output buffers are lent to the bands (WritePng takes them back) and the kept
-        // coders used in place; without kept memory each band makes its own.
+        // coders used in place, one a thread; without kept memory each thread makes its own.
         std::vector<std::unique_ptr<FastDeflater>> ownCoders;
         std::vector<std::unique_ptr<FastDeflater>>* coders = &ownCoders;
         if (options.memory) {
@@ -448,18 +454,22 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
             }
             coders = &kept.coders;
         }
-        if (coders->size() < bands.size())
-            coders->resize(bands.size());
+        const int workers = std::min(options.threads, bandCount);
+        if (coders->size() < static_cast<size_t>(workers))
+            coders->resize(static_cast<size_t>(workers));
 
         // zlib writes the whole stream of a single band; the joined bands get their header
         // and check value here.
         const bool only = bandCount == 1 && options.deflater == PngDeflater::kZlib;
         result.only = only;
-        const int workers = std::min(options.threads, bandCount);
+        // Each thread takes the next band when it has finished one: a thread that another
+        // program slows down (the X server, grabbing the next screen) takes fewer.
+        std::atomic<int> next{0};
         auto work = [&](int worker) {
-            for (int i = worker; i < bandCount; i += workers) {
+            for (int i = next++; i < bandCount; i = next++) {
                 if (options.deflater == PngDeflater::kOwn)
-                    DeflateBandOwn(picture, options, i + 1 == bandCount, bands[i], (*coders)[i]);
+                    DeflateBandOwn(picture, options, i + 1 == bandCount, bands[i],
+                                   (*coders)[static_cast<size_t>(worker)]);
                 else
                     DeflateBand(picture, options, only, i + 1 == bandCount, bands[i]);
             }

@@ -44,8 +44,8 @@ class PngMemory {
 // Paeth, Sub and Average are larger, the per-row adaptive choice takes half as long again for
 // 1-4%. A flat interface comes out 16% smaller unfiltered, which a trial on sampled rows finds,
 // and a third smaller again with the own coder's thorough search, which costs it the time of the
-// fast search on a photograph. Two bands deflated at once take about half the wall time where a
-// second core is free.
+// fast search on a photograph. Two threads take about half the wall time where a second core is
+// free.
 struct PngOptions {
     PngFilter filter = PngFilter::kUp;
     PngDeflater deflater = PngDeflater::kOwn;
@@ -56,8 +56,9 @@ struct PngOptions {
     // zlib's only:
     int level = 1;  // zlib's 0 (stored) to 9; Z_RLE and Z_HUFFMAN_ONLY take 1..9 alike
     PngStrategy strategy = PngStrategy::kDefault;
-    // Bands of rows deflated side by side, each in a thread of its own, and joined into one
-    // zlib stream; 1 deflates in the calling thread only.
+    // Threads that deflate bands of rows side by side (four bands a thread, each taking the
+    // next band as it finishes one), joined into one zlib stream; 1 deflates in the calling
+    // thread only.
     int threads = 2;
     // When a few stripes of rows spread over the picture deflate to less than this part of their
     // scanlines, and smaller still unfiltered with flatEffort, the whole picture is encoded so;
