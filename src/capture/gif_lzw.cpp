@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "capture/side_by_side.h"
@@ -13,35 +14,47 @@ constexpr uint32_t kTableSize = 1u << kGifMaxCodeBits;
 // Below this many indices one part is quicker than starting a second thread.
 constexpr size_t kSplitFrom = size_t{1} << 18;
 
-// Codes go out least significant bit first; whole bytes leave the accumulator as they fill.
+// Codes go out least significant bit first. The whole bytes held leave the accumulator after
+// every code as one unaligned store of eight, whatever their number, into room that grows a step
+// at a time: a call and a check of the vector's capacity per byte took a fifth of the picture's
+// encoding.
 class BitWriter {
-  public:
-    explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+    static constexpr size_t kGrowthStep = 64 * 1024;
 
+  public:
+    explicit BitWriter(std::vector<uint8_t>& out) : out_(out), used_(out.size()) { Grow(); }
+
+    // At most 32 bits at a time.
     void Put(uint32_t code, int bits) {
         pending_ |= static_cast<uint64_t>(code) << count_;
         count_ += bits;
-        while (count_ >= 8) {
-            out_.push_back(static_cast<uint8_t>(pending_));
-            pending_ >>= 8;
-            count_ -= 8;
-        }
+        if (out_.size() - used_ < sizeof pending_)
+            Grow();
+        // Little-endian, as on every target the program is built for.
+        std::memcpy(out_.data() + used_, &pending_, sizeof pending_);
+        used_ += static_cast<size_t>(count_ >> 3);
+        pending_ >>= count_ & ~7;
+        count_ &= 7;
     }
 
     // Puts out the last bits, zero-padded to a byte; returns how many bits were written in all.
     uint64_t Flush() {
-        const uint64_t bits = uint64_t{out_.size()} * 8 + static_cast<uint64_t>(count_);
+        const uint64_t bits = uint64_t{used_} * 8 + static_cast<uint64_t>(count_);
         if (count_ > 0)
-            out_.push_back(static_cast<uint8_t>(pending_));
+            out_[used_++] = static_cast<uint8_t>(pending_);
+        out_.resize(used_);
         pending_ = 0;
         count_ = 0;
         return bits;
     }
 
   private:
+    void Grow() { out_.resize(std::max(out_.size() + kGrowthStep, used_ + 2 * sizeof pending_)); }
+
     std::vector<uint8_t>& out_;
+    size_t used_;
     uint64_t pending_ = 0;
-    int count_ = 0;
+    int count_ = 0;  // at most 7 between calls
 };
 
 // The string table as a hash of (prefix code, next index) -> code, open addressing. A slot holds

@@ -23,6 +23,8 @@ constexpr int kRefinements = 2;
 // many colours or cells on, the search for each one's nearest palette colour.
 constexpr size_t kHalvesFrom = size_t{1} << 18;
 constexpr size_t kHalvesOfEntriesFrom = 2048;
+// The most pixels one part of the picture counts into cells of 32-bit sums: 255 * 2^24 < 2^32.
+constexpr size_t kMaxCellPartPixels = size_t{1} << 24;
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
 inline uint32_t ColourAt(const uint8_t* bgrx) {
@@ -387,44 +389,66 @@ void IndexListedColours(const PixelView& picture, ColourSet& set, GifIndexedPict
 }
 
 void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
+    // 16 bytes a cell, so that a part's cells stay in the processor's second-level cache; a part
+    // of at most kMaxCellPartPixels pixels cannot overflow their sums.
     struct Cell {
-        uint64_t count = 0;
-        uint64_t sum[3] = {0, 0, 0};
+        uint32_t count = 0;
+        uint32_t sum[3] = {0, 0, 0};
     };
-    // Each half of the picture counts into cells of its own, added up after.
-    const int parts = PartsFor(picture);
+    const size_t rowsPerPart =
+        std::max<size_t>(1, kMaxCellPartPixels / static_cast<size_t>(picture.width));
+    const int parts = std::max(
+        PartsFor(picture),
+        static_cast<int>((static_cast<size_t>(picture.height) + rowsPerPart - 1) / rowsPerPart));
+    // Each part of the picture counts into cells of its own, added up after. A run of one colour
+    // is counted at once: screens are mostly runs.
     std::vector<std::vector<Cell>> counted(static_cast<size_t>(parts));
     for (std::vector<Cell>& cells : counted) cells.resize(kCellCount);
     OverRows(picture, parts, [&](int first, int end, int part) {
         std::vector<Cell>& cells = counted[static_cast<size_t>(part)];
+        uint32_t last = kNoColour;
+        uint32_t run = 0;
+        const auto countRun = [&] {
+            if (run == 0)
+                return;
+            Cell& cell = cells[CellOf(last)];
+            cell.count += run;
+            cell.sum[0] += run * (last >> 16 & 0xFF);
+            cell.sum[1] += run * (last >> 8 & 0xFF);
+            cell.sum[2] += run * (last & 0xFF);
+        };
         for (int y = first; y < end; ++y) {
             const uint8_t* p = picture.Row(y);
             for (int x = 0; x < picture.width; ++x, p += 4) {
-                Cell& cell = cells[CellOf(ColourAt(p))];
-                ++cell.count;
-                cell.sum[0] += p[2];
-                cell.sum[1] += p[1];
-                cell.sum[2] += p[0];
+                const uint32_t colour = ColourAt(p);
+                if (colour == last) {
+                    ++run;
+                    continue;
+                }
+                countRun();
+                last = colour;
+                run = 1;
             }
         }
+        countRun();
     });
-    std::vector<Cell>& cells = counted[0];
-    for (size_t part = 1; part < counted.size(); ++part) {
+    std::vector<uint64_t> sums(size_t{4} * kCellCount, 0);  // count and sums of each cell
+    for (const std::vector<Cell>& cells : counted) {
         for (uint32_t i = 0; i < kCellCount; ++i) {
-            cells[i].count += counted[part][i].count;
-            for (int k = 0; k < 3; ++k) cells[i].sum[k] += counted[part][i].sum[k];
+            sums[4 * i] += cells[i].count;
+            for (int k = 0; k < 3; ++k) sums[4 * i + 1 + k] += cells[i].sum[k];
         }
     }
 
     std::vector<Entry> entries;
     for (uint32_t i = 0; i < kCellCount; ++i) {
-        const Cell& cell = cells[i];
-        if (cell.count == 0)
+        const uint64_t* cell = &sums[4 * size_t{i}];
+        if (cell[0] == 0)
             continue;
-        const double n = static_cast<double>(cell.count);
-        entries.push_back(MakeEntry(static_cast<double>(cell.sum[0]) / n,
-                                    static_cast<double>(cell.sum[1]) / n,
-                                    static_cast<double>(cell.sum[2]) / n, n, i));
+        const double n = static_cast<double>(cell[0]);
+        entries.push_back(MakeEntry(static_cast<double>(cell[1]) / n,
+                                    static_cast<double>(cell[2]) / n,
+                                    static_cast<double>(cell[3]) / n, n, i));
     }
     std::vector<uint8_t> nearest;
     result.palette = Refine(MedianCut(entries), entries, nearest);
@@ -433,9 +457,18 @@ void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
 
     OverRows(picture, parts, [&](int first, int end, int) {
         uint8_t* out = result.indices.data() + static_cast<size_t>(first) * picture.width;
+        uint32_t last = kNoColour;
+        uint8_t index = 0;
         for (int y = first; y < end; ++y) {
             const uint8_t* p = picture.Row(y);
-            for (int x = 0; x < picture.width; ++x, p += 4) *out++ = cellIndex[CellOf(ColourAt(p))];
+            for (int x = 0; x < picture.width; ++x, p += 4) {
+                const uint32_t colour = ColourAt(p);
+                if (colour != last) {
+                    last = colour;
+                    index = cellIndex[CellOf(colour)];
+                }
+                *out++ = index;
+            }
         }
     });
 }
