@@ -216,8 +216,9 @@ void Split(std::vector<Entry>& entries, Box& box, Box& second, std::vector<Entry
     box.sums = SumOf(entries, box.begin, cut);
 }
 
-// Median cut: keeps splitting the box of the largest squared error, up to 256 boxes.
-std::vector<uint32_t> MedianCut(std::vector<Entry>& entries) {
+// Median cut: keeps splitting the box of the largest squared error, up to 256 boxes. `box` gets
+// the palette index of each entry's box (the entries are reordered).
+std::vector<uint32_t> MedianCut(std::vector<Entry>& entries, std::vector<uint8_t>& boxOf) {
     std::vector<Box> boxes;
     boxes.reserve(kGifMaxPalette);
     std::vector<Entry> scratch;
@@ -238,7 +239,11 @@ std::vector<uint32_t> MedianCut(std::vector<Entry>& entries) {
     }
     std::vector<uint32_t> palette;
     palette.reserve(boxes.size());
+    boxOf.resize(entries.size());
     for (const Box& box : boxes) {
+        std::fill(boxOf.begin() + static_cast<ptrdiff_t>(box.begin),
+                  boxOf.begin() + static_cast<ptrdiff_t>(box.end),
+                  static_cast<uint8_t>(palette.size()));
         double mean[3];
         for (int k = 0; k < 3; ++k) mean[k] = box.sums.sum[k] / box.sums.weight;
         palette.push_back(RoundedColour(mean));
@@ -247,10 +252,12 @@ std::vector<uint32_t> MedianCut(std::vector<Entry>& entries) {
 }
 
 // The palette colour nearest a colour: the palette sorted by green, searched outwards from the
-// colour's green until the green difference alone exceeds the best distance found.
+// colour's green until the green difference alone exceeds the best distance found. A guess (the
+// colour's nearest before the palette last moved) starts the search with a distance that is
+// already small, which ends it after a few steps.
 class NearestColour {
   public:
-    explicit NearestColour(const std::vector<uint32_t>& palette) {
+    explicit NearestColour(const std::vector<uint32_t>& palette) : palette_(palette) {
         for (size_t i = 0; i < palette.size(); ++i) {
             colours_.push_back({Channel(palette[i], 1), Channel(palette[i], 0),
                                 Channel(palette[i], 2), static_cast<uint8_t>(i)});
@@ -259,15 +266,18 @@ class NearestColour {
                   [](const Sorted& a, const Sorted& b) { return a.g < b.g; });
     }
 
-    uint8_t Find(const uint8_t colour[3]) const {
+    uint8_t Find(const uint8_t colour[3], uint8_t guess) const {
         const int r = colour[0], g = colour[1], b = colour[2];
         const auto start = std::lower_bound(colours_.begin(), colours_.end(), g,
                                             [](const Sorted& s, int v) { return s.g < v; });
         ptrdiff_t up = start - colours_.begin();
         ptrdiff_t down = up - 1;
         const ptrdiff_t n = static_cast<ptrdiff_t>(colours_.size());
-        int best = INT_MAX;
-        uint8_t index = 0;
+        const uint32_t guessed = palette_[guess];
+        const int gr = Channel(guessed, 0) - r, gg = Channel(guessed, 1) - g,
+                  gb = Channel(guessed, 2) - b;
+        int best = gr * gr + gg * gg + gb * gb;
+        uint8_t index = guess;
         auto consider = [&](const Sorted& s) {
             const int d = (s.r - r) * (s.r - r) + (s.g - g) * (s.g - g) + (s.b - b) * (s.b - b);
             if (d < best) {
@@ -300,13 +310,14 @@ class NearestColour {
         uint8_t index;
     };
     std::vector<Sorted> colours_;
+    const std::vector<uint32_t>& palette_;
 };
 
 // Moves each palette colour to the weighted mean of the entries nearest it, a few times over,
-// and leaves in `nearest` the index each entry maps to.
+// and leaves in `nearest` the index each entry maps to; it comes in with a guess for each (the
+// median cut's box).
 std::vector<uint32_t> Refine(std::vector<uint32_t> palette, const std::vector<Entry>& entries,
                              std::vector<uint8_t>& nearest) {
-    nearest.resize(entries.size());
     // Thousands of cells take as long as a pass over the picture: two halves at once.
     const int parts = entries.size() >= kHalvesOfEntriesFrom ? 2 : 1;
     for (int round = 0; round <= kRefinements; ++round) {
@@ -314,7 +325,7 @@ std::vector<uint32_t> Refine(std::vector<uint32_t> palette, const std::vector<En
         RunSideBySide(parts, [&](int part) {
             const size_t end = entries.size() * static_cast<size_t>(part + 1) / parts;
             for (size_t i = entries.size() * static_cast<size_t>(part) / parts; i < end; ++i)
-                nearest[i] = finder.Find(entries[i].level);
+                nearest[i] = finder.Find(entries[i].level, nearest[i]);
         });
         if (round == kRefinements)
             break;
@@ -364,7 +375,8 @@ void IndexListedColours(const PixelView& picture, ColourSet& set, GifIndexedPict
                 MakeEntry(Channel(c, 0), Channel(c, 1), Channel(c, 2), set.Count(slot), slot));
         }
         std::vector<uint8_t> nearest;
-        result.palette = Refine(MedianCut(entries), entries, nearest);
+        std::vector<uint32_t> cut = MedianCut(entries, nearest);
+        result.palette = Refine(std::move(cut), entries, nearest);
         for (size_t i = 0; i < entries.size(); ++i) set.Index(entries[i].key) = nearest[i];
     }
 
@@ -451,7 +463,8 @@ void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
                                     static_cast<double>(cell[3]) / n, n, i));
     }
     std::vector<uint8_t> nearest;
-    result.palette = Refine(MedianCut(entries), entries, nearest);
+    std::vector<uint32_t> cut = MedianCut(entries, nearest);
+    result.palette = Refine(std::move(cut), entries, nearest);
     std::vector<uint8_t> cellIndex(kCellCount, 0);
     for (size_t i = 0; i < entries.size(); ++i) cellIndex[entries[i].key] = nearest[i];
 
