@@ -16,11 +16,29 @@
 
 namespace vellum {
 
+// The last picture the own coder encoded with this memory, and how: bands whose rows, and the
+// rows above them that their coding reads, are the same in the next picture are not coded again,
+// since their bytes, still in `outputs`, would come out the same. In continuous capture of a
+// screen that changes in a few places, most bands are such.
+struct PreviousPicture {
+    std::vector<uint8_t> pixels;  // width * 4 bytes a row
+    int width = 0, height = 0;
+    // What decided the encoding: the options asked for, the flat trial's answer, the bands.
+    PngFilter filter = PngFilter::kNone;
+    MatchEffort effort = MatchEffort::kFast, flatEffort = MatchEffort::kFast;
+    double unfilteredRetryBelow = 0;
+    bool flat = false;
+    int bands = 0;
+    std::vector<uLong> adlers;  // of each band's scanlines
+    bool valid = false;
+};
+
 struct PngMemory::Kept {
     std::vector<std::vector<uint8_t>> outputs;          // the bands' deflated bytes
     std::vector<std::unique_ptr<FastDeflater>> coders;  // one a thread
     std::vector<uint8_t> sampleOutput;
     std::unique_ptr<FastDeflater> sampler;
+    PreviousPicture previous;
 };
 
 PngMemory::PngMemory() : kept_(std::make_unique<Kept>()) {}
@@ -38,6 +56,9 @@ constexpr size_t kMaxIdatBytes = 1024 * 1024;
 // adler32_combine takes a band's length as z_off_t, which is 32 bits on 64-bit Windows; the
 // own coder's positions are 32 bits too.
 constexpr uint64_t kMaxBandBytes = uint64_t{1} << 30;
+// The flat trial's stripes of rows.
+constexpr int kTrialStripes = 4;
+constexpr int kTrialRowsPerStripe = 16;
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v >> 24));
@@ -295,6 +316,11 @@ void DeflateBand(const PixelView& picture, const PngOptions& options, bool only,
     }
 }
 
+// How many rows above a band the own coder is primed with.
+int RowsPrimed(int first, size_t rowBytes) {
+    return std::min<int>(first, static_cast<int>((kWindowBytes + rowBytes - 1) / rowBytes));
+}
+
 // The same with the program's own coder, which always gets the scanlines just above the band
 // (that its matches may reach them) and is always joined to the other bands.
 void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool last, Band& band,
@@ -305,10 +331,10 @@ void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool la
         band.bytes = rowBytes * static_cast<uint64_t>(band.end - band.first);
         // Room for the worst case (stored blocks) reserved, not touched: the output never moves.
         band.deflated.reserve(static_cast<size_t>(band.bytes + band.bytes / 64 + 4096));
+        band.deflated.clear();
         FastDeflater& deflater = CoderFor(coder, band.deflated, options.effort);
         std::vector<uint8_t> batch(std::max(kBatchBytes, rowBytes));
-        const int above =
-            std::min<int>(band.first, static_cast<int>((kWindowBytes + rowBytes - 1) / rowBytes));
+        const int above = RowsPrimed(band.first, rowBytes);
         rows.StartAt(band.first - above);
         if (above > 0) {
             std::vector<uint8_t> dictionary(rowBytes * above);
@@ -414,8 +440,47 @@ struct Deflated {
     }
 };
 
-// Empty bands when memory runs out.
-Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
+// Keeps the picture's rows that changed (all of them unless bands were reused) and its bands'
+// check values.
+void Remember(const PixelView& picture, const std::vector<Band>& bands,
+              const std::vector<char>& reused, int workers, PreviousPicture& record) {
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+    const size_t size = rowBytes * static_cast<size_t>(picture.height);
+    if (record.pixels.size() != size)
+        record.pixels.assign(size, 0);
+    record.width = picture.width;
+    record.height = picture.height;
+    record.bands = static_cast<int>(bands.size());
+    record.adlers.resize(bands.size());
+    for (size_t i = 0; i < bands.size(); ++i) record.adlers[i] = bands[i].adler;
+    std::atomic<size_t> next{0};
+    RunSideBySide(workers, [&](int) {
+        for (size_t i = next++; i < bands.size(); i = next++) {
+            if (reused[i])
+                continue;
+            for (int y = bands[i].first; y < bands[i].end; ++y)
+                std::memcpy(record.pixels.data() + rowBytes * static_cast<size_t>(y),
+                            picture.Row(y), rowBytes);
+        }
+    });
+}
+
+// Whether rows [first, end) of the picture are those of the previous one.
+bool RowsUnchanged(const PixelView& picture, const PreviousPicture& previous, int first, int end) {
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+    for (int y = std::max(first, 0); y < end; ++y) {
+        if (std::memcmp(picture.Row(y), previous.pixels.data() + rowBytes * static_cast<size_t>(y),
+                        rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Empty bands when memory runs out. With `record`, the picture is remembered there for the next
+// encoding; with `reuse` too (the record holds a picture of this size encoded the same way), the
+// bands it shows unchanged keep the bytes they have in the kept memory.
+Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options,
+                          PreviousPicture* record, bool reuse) {
     Deflated result;
     try {
         const uint64_t rowBytes = 1 + uint64_t{kBytesPerPixel} * picture.width;
@@ -448,12 +513,18 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
             PngMemory::Kept& kept = options.memory->kept();
             if (kept.outputs.size() < bands.size())
                 kept.outputs.resize(bands.size());
-            for (int i = 0; i < bandCount; ++i) {
-                bands[i].deflated.swap(kept.outputs[i]);
-                bands[i].deflated.clear();
-            }
+            for (int i = 0; i < bandCount; ++i) bands[i].deflated.swap(kept.outputs[i]);
             coders = &kept.coders;
         }
+        // A band is coded again when its rows changed, or those above it that its coder is
+        // primed with, or the row above those, which their filtering reads.
+        std::vector<char> reused(static_cast<size_t>(bandCount), 0);
+        const PreviousPicture* previous =
+            record && reuse && record->bands == bandCount ? record : nullptr;
+        const auto reusable = [&](const Band& band) {
+            const int above = RowsPrimed(band.first, static_cast<size_t>(rowBytes));
+            return previous && RowsUnchanged(picture, *previous, band.first - above - 1, band.end);
+        };
         const int workers = std::min(options.threads, bandCount);
         if (coders->size() < static_cast<size_t>(workers))
             coders->resize(static_cast<size_t>(workers));
@@ -467,7 +538,13 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
         std::atomic<int> next{0};
         auto work = [&](int worker) {
             for (int i = next++; i < bandCount; i = next++) {
-                if (options.deflater == PngDeflater::kOwn)
+                if (reusable(bands[i])) {
+                    bands[i].adler = previous->adlers[static_cast<size_t>(i)];
+                    bands[i].bytes =
+                        rowBytes * static_cast<uint64_t>(bands[i].end - bands[i].first);
+                    bands[i].ok = true;
+                    reused[static_cast<size_t>(i)] = 1;
+                } else if (options.deflater == PngDeflater::kOwn)
                     DeflateBandOwn(picture, options, i + 1 == bandCount, bands[i],
                                    (*coders)[static_cast<size_t>(worker)]);
                 else
@@ -478,6 +555,8 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options) {
         for (const Band& band : bands)
             if (!band.ok)
                 return {};
+        if (record)
+            Remember(picture, bands, reused, workers, *record);
 
         if (!only) {
             result.header = ZlibHeader(options);
@@ -517,22 +596,40 @@ bool WriteDeflated(const PixelView& picture, const Deflated& deflated, ByteSink&
            PutChunk(sink, "IEND", {});
 }
 
-// The deflated size of a few stripes of rows spread over the picture, filtered and searched as
-// given.
-uint64_t SampledSize(const PixelView& picture, PngFilter filter, MatchEffort effort, int stripes,
-                     int rowsPerStripe, PngMemory* memory) {
+// The flat trial's stripes: their first rows, each of rowsPerStripe rows.
+struct TrialStripes {
+    std::vector<int> firsts;
+    int rowsPerStripe = 0;
+};
+
+TrialStripes TrialStripesOf(const PixelView& picture) {
+    // A picture of few rows is tried whole.
+    TrialStripes trial;
+    if (picture.height <= kTrialStripes * kTrialRowsPerStripe) {
+        trial.firsts = {0};
+        trial.rowsPerStripe = picture.height;
+        return trial;
+    }
+    trial.rowsPerStripe = kTrialRowsPerStripe;
+    for (int i = 0; i < kTrialStripes; ++i)
+        trial.firsts.push_back(static_cast<int>(int64_t{picture.height - kTrialRowsPerStripe} * i /
+                                                (kTrialStripes - 1)));
+    return trial;
+}
+
+// The deflated size of the trial's stripes, filtered and searched as given.
+uint64_t SampledSize(const PixelView& picture, PngFilter filter, MatchEffort effort,
+                     const TrialStripes& trial, PngMemory* memory) {
     RowFilter rows(picture, filter);
-    std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(rowsPerStripe));
+    std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(trial.rowsPerStripe));
     std::vector<uint8_t> ownOut;
     std::unique_ptr<FastDeflater> ownCoder;
     std::vector<uint8_t>& out = memory ? memory->kept().sampleOutput : ownOut;
     std::unique_ptr<FastDeflater>& coder = memory ? memory->kept().sampler : ownCoder;
     uint64_t bytes = 0;
-    for (int i = 0; i < stripes; ++i) {
-        const int first = static_cast<int>(int64_t{picture.height - rowsPerStripe} * i /
-                                           std::max(1, stripes - 1));
+    for (const int first : trial.firsts) {
         rows.StartAt(first);
-        for (int r = 0; r < rowsPerStripe; ++r)
+        for (int r = 0; r < trial.rowsPerStripe; ++r)
             rows.Filter(first + r, stripe.data() + rows.RowBytes() * static_cast<size_t>(r));
         out.clear();
         FastDeflater& deflater = CoderFor(coder, out, effort);
@@ -546,25 +643,44 @@ uint64_t SampledSize(const PixelView& picture, PngFilter filter, MatchEffort eff
 // Whether the picture is a flat interface that comes out smaller unfiltered: its text and icons
 // repeat byte for byte along the rows, which filtering against the row above hides from the
 // matcher. Told from stripes of rows, a few percent of the picture, rather than from a second
-// encoding of all of it; a picture of few rows is tried whole. The stripes are coded unfiltered
-// as the picture would be, with flatEffort: on a large screen they are mostly empty rows, which
-// both filters code to almost nothing, and only the better search shows what the few rows of
-// text gain.
+// encoding of all of it. The stripes are coded unfiltered as the picture would be, with
+// flatEffort: on a large screen they are mostly empty rows, which both filters code to almost
+// nothing, and only the better search shows what the few rows of text gain.
 bool UnfilteredLooksSmaller(const PixelView& picture, const PngOptions& options) {
     if (options.filter == PngFilter::kNone || options.unfilteredRetryBelow <= 0)
         return false;
-    constexpr int kStripes = 4;
-    constexpr int kRowsPerStripe = 16;
-    const bool whole = picture.height <= kStripes * kRowsPerStripe;
-    const int stripes = whole ? 1 : kStripes;
-    const int rowsPerStripe = whole ? picture.height : kRowsPerStripe;
-    const double scanlines =
-        (1.0 + 3.0 * picture.width) * static_cast<double>(stripes) * rowsPerStripe;
-    const uint64_t filtered = SampledSize(picture, options.filter, options.effort, stripes,
-                                          rowsPerStripe, options.memory);
+    const TrialStripes trial = TrialStripesOf(picture);
+    const double scanlines = (1.0 + 3.0 * picture.width) *
+                             static_cast<double>(trial.firsts.size()) * trial.rowsPerStripe;
+    const uint64_t filtered =
+        SampledSize(picture, options.filter, options.effort, trial, options.memory);
     return static_cast<double>(filtered) < options.unfilteredRetryBelow * scanlines &&
-           SampledSize(picture, PngFilter::kNone, options.flatEffort, stripes, rowsPerStripe,
-                       options.memory) < filtered;
+           SampledSize(picture, PngFilter::kNone, options.flatEffort, trial, options.memory) <
+               filtered;
+}
+
+// Whether the previous picture was of this size and encoded with these options, so that what
+// was decided for it holds for whatever is unchanged.
+bool EncodedAlike(const PreviousPicture& previous, const PixelView& picture,
+                  const PngOptions& options) {
+    return previous.valid && previous.width == picture.width && previous.height == picture.height &&
+           previous.filter == options.filter && previous.effort == options.effort &&
+           previous.flatEffort == options.flatEffort &&
+           previous.unfilteredRetryBelow == options.unfilteredRetryBelow;
+}
+
+// The flat trial's answer, which depends on its stripes' rows (and the row above each) alone.
+bool IsFlat(const PixelView& picture, const PngOptions& options, const PreviousPicture* previous) {
+    if (previous) {
+        const TrialStripes trial = TrialStripesOf(picture);
+        bool unchanged = true;
+        for (size_t i = 0; i < trial.firsts.size() && unchanged; ++i)
+            unchanged = RowsUnchanged(picture, *previous, trial.firsts[i] - 1,
+                                      trial.firsts[i] + trial.rowsPerStripe);
+        if (unchanged)
+            return previous->flat;
+    }
+    return UnfilteredLooksSmaller(picture, options);
 }
 
 bool ValidRequest(const PixelView& picture, const PngOptions& options) {
@@ -597,12 +713,29 @@ bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sin
     if (!ValidRequest(picture, options))
         return false;
     try {
+        // With kept memory the own coder remembers the picture, for the next one; zlib's bands
+        // replace what the kept memory remembered.
+        PreviousPicture* kept = options.memory ? &options.memory->kept().previous : nullptr;
+        PreviousPicture* previous = options.deflater == PngDeflater::kOwn ? kept : nullptr;
+        const bool alike = previous && EncodedAlike(*previous, picture, options);
+        const bool flat = IsFlat(picture, options, alike ? previous : nullptr);
+        const bool reuse = alike && flat == previous->flat;
+        if (kept)
+            kept->valid = false;  // until this picture is in it
         PngOptions chosen = options;
-        if (UnfilteredLooksSmaller(picture, options)) {
+        if (flat) {
             chosen.filter = PngFilter::kNone;
             chosen.effort = options.flatEffort;
         }
-        Deflated deflated = DeflateScanlines(picture, chosen);
+        Deflated deflated = DeflateScanlines(picture, chosen, previous, reuse);
+        if (previous && !deflated.bands.empty()) {
+            previous->filter = options.filter;
+            previous->effort = options.effort;
+            previous->flatEffort = options.flatEffort;
+            previous->unfilteredRetryBelow = options.unfilteredRetryBelow;
+            previous->flat = flat;
+            previous->valid = true;
+        }
         const bool written = !deflated.bands.empty() && WriteDeflated(picture, deflated, sink);
         if (options.memory) {
             std::vector<std::vector<uint8_t>>& kept = options.memory->kept().outputs;

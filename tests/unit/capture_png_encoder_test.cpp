@@ -310,6 +310,67 @@ TEST(PngEncoder, KeptMemoryGivesTheFilesFreshMemoryGives) {
     }
 }
 
+// Pictures that differ from the one encoded before them in a few rows, as in continuous capture:
+// the bands whose rows, and the rows above them that their coding reads, are unchanged keep
+// their bytes, and every file is still the one fresh memory gives.
+TEST(PngEncoder, WhatIsKeptOfTheLastPictureGivesTheFilesFreshMemoryGives) {
+    // Rows that repeat every 8 rows, so that each band's first rows match rows above it: a band
+    // kept when those rows changed would decode to other pixels.
+    constexpr int kWidth = 640, kHeight = 480;
+    Picture base(kWidth, kHeight, 8, 0xA5);
+    XorShift random(777);
+    std::vector<uint32_t> pattern(kWidth * 8);
+    for (uint32_t& rgb : pattern) rgb = random.Next() & 0x3F3F3F;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) base.Set(x, y, pattern[(y % 8) * kWidth + x], Junk(x, y));
+    const auto withNewRows = [&](Picture p, std::initializer_list<int> rows) {
+        for (const int y : rows)
+            for (int x = 0; x < kWidth; ++x) p.Set(x, y, random.Next() & 0xFFFFFF, Junk(x, y));
+        return p;
+    };
+    // Two threads code 8 bands of 60 rows, each primed with the 18 rows above it.
+    const Picture inBand = withNewRows(base, {130});
+    const Picture primingTheNext = withNewRows(inBand, {175});
+    const Picture aboveThePriming = withNewRows(primingTheNext, {161});
+    const Picture lastRow = withNewRows(aboveThePriming, {479});
+    // The flat trial reads rows 0-15, 153-169, 308-324 and 463-479.
+    const Picture flat = WordsOnPanels(kWidth, kHeight);
+    const Picture flatBesideTheTrial = withNewRows(flat, {200});
+    const Picture flatInTheTrial = withNewRows(flat, {160, 161, 162, 163});
+    const Picture otherSize = Noise(kWidth + 1, kHeight);
+    const struct {
+        const char* name;
+        const Picture* picture;
+        PngDeflater deflater;
+    } runs[] = {
+        {"base", &base, PngDeflater::kOwn},
+        {"base again", &base, PngDeflater::kOwn},
+        {"a row in a band", &inBand, PngDeflater::kOwn},
+        {"a row priming the next band", &primingTheNext, PngDeflater::kOwn},
+        {"the row above the priming", &aboveThePriming, PngDeflater::kOwn},
+        {"the last row", &lastRow, PngDeflater::kOwn},
+        {"zlib's bands", &lastRow, PngDeflater::kZlib},
+        {"own again after zlib", &lastRow, PngDeflater::kOwn},
+        {"flat", &flat, PngDeflater::kOwn},
+        {"flat, a row beside the trial", &flatBesideTheTrial, PngDeflater::kOwn},
+        {"flat, rows in the trial", &flatInTheTrial, PngDeflater::kOwn},
+        {"flat again", &flat, PngDeflater::kOwn},
+        {"another size", &otherSize, PngDeflater::kOwn},
+        {"base after all", &base, PngDeflater::kOwn},
+    };
+    PngMemory memory;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        PngOptions fresh;
+        fresh.deflater = run.deflater;
+        PngOptions kept = fresh;
+        kept.memory = &memory;
+        const std::vector<uint8_t> file = EncodePng(run.picture->View(), kept);
+        EXPECT_EQ(file, EncodePng(run.picture->View(), fresh));
+        ExpectDecodesTo(file, *run.picture);
+    }
+}
+
 TEST(PngEncoder, FlatScreenCompressesToAFewKilobytes) {
     Picture picture(1920, 1080, 0, 0xA5);
     for (int y = 0; y < picture.height; ++y)
