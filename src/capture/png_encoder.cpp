@@ -44,6 +44,10 @@ struct PngMemory::Kept {
 PngMemory::PngMemory() : kept_(std::make_unique<Kept>()) {}
 PngMemory::~PngMemory() = default;
 
+void PngMemory::ForgetPicture() {
+    kept_->previous.valid = false;
+}
+
 namespace {
 
 constexpr size_t kBytesPerPixel = 3;

@@ -23,13 +23,17 @@ enum class PngDeflater { kOwn, kZlib };
 // Memory one encoding leaves to the next: the bands' output and their coders' windows. Fresh
 // memory costs a page fault per 4 KiB touched (under Wine on the test machines, as much time as
 // the coding itself), so a caller that encodes picture after picture keeps one and passes it in
-// PngOptions. One encoding uses it at a time.
+// PngOptions. It also holds the last picture the own coder encoded, whose unchanged bands the
+// next encoding does not code again. One encoding uses it at a time.
 class PngMemory {
   public:
     PngMemory();
     ~PngMemory();
     PngMemory(const PngMemory&) = delete;
     PngMemory& operator=(const PngMemory&) = delete;
+
+    // The next encoding codes every band, as for a screen it has not seen: for timing it.
+    void ForgetPicture();
 
     struct Kept;  // known to the encoder only
     Kept& kept() { return *kept_; }

@@ -128,8 +128,10 @@ UniqueBitmap SceneBitmap(Scene scene, int width, int height) {
 
 using Saver = bool (*)(UniqueBitmap, const std::wstring&, const std::string&);
 bool SaveOwn(UniqueBitmap bitmap, const std::wstring& name, const std::string& ext) {
-    // The program keeps one for all its saves, so the benchmark's saves share one too.
+    // The program keeps one for all its saves, so the benchmark's saves share one too; each run
+    // is timed as the save of a screen not seen before.
     static PngMemory memory;
+    memory.ForgetPicture();
     return SaveBitmapToFile(std::move(bitmap), name, ext, 80, 24, 6, ShowSaveErrorBox, &memory);
 }
 bool SaveGdiplus(UniqueBitmap bitmap, const std::wstring& name, const std::string& ext) {
@@ -243,8 +245,8 @@ class GdiplusPngToMemory {
 template <typename MakeBitmap>
 bool TimePngEncodeOnly(int runs, MakeBitmap make) {
     static const GdiplusPngToMemory gdiplus;
-    std::vector<double> read, ours, theirs;
-    long long oursSize = -1, theirsSize = -1;
+    std::vector<double> read, ours, again, theirs;
+    long long oursSize = -1, againSize = -1, theirsSize = -1;
     PngMemory memory;  // as the program's saves keep it
     for (int i = 0; i < runs; ++i) {
         const UniqueBitmap bitmap = make();
@@ -255,10 +257,16 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
         auto t0 = std::chrono::steady_clock::now();
         (void)testing::Rgb32Pixels(bitmap.get(), info.bmWidth, info.bmHeight);
         read.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
+        memory.ForgetPicture();  // a screen not seen before
         t0 = std::chrono::steady_clock::now();
         oursSize =
             static_cast<long long>(EncodeBitmap(bitmap.get(), OwnFormat::Png, &memory).size());
         ours.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
+        // The same screen again, as continuous capture of a screen that does not change sees it.
+        t0 = std::chrono::steady_clock::now();
+        againSize =
+            static_cast<long long>(EncodeBitmap(bitmap.get(), OwnFormat::Png, &memory).size());
+        again.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
         if (!gdiplus.ready())
             continue;
         t0 = std::chrono::steady_clock::now();
@@ -267,6 +275,7 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
     }
     Print("pixel read", read);
     Print("png encode", ours, oursSize);
+    Print("png same again", again, againSize);
     if (theirs.empty() || theirsSize < 0) {
         std::printf("  GDI+ cannot encode PNG into memory\n");
         return false;

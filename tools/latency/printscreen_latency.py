@@ -11,9 +11,11 @@ In one run, round by round in a shuffled order, it measures:
 and, alternating BMP and PNG, continuous capture at interval 1 ms: finished files per second
 over a few seconds, while `vellum_driver answers` times the main window's WM_NULL round trips.
 
-The screen shows a busy picture of text and a photograph first (drawn here with PIL and set as
-the X root window's background with ImageMagick's `display`), so that the encoders have work;
-the files written are compared with the screen at the end.
+The screen shows a busy picture of text and a photograph (drawn here with PIL and set as the X
+root window's background with ImageMagick's `display`), so that the encoders have work: one of
+two such pictures, in turn from round to round, since the PNG encoder does not code again the
+bands of a screen unchanged since its last save. The continuous capture sees one screen that
+does not change. The last round's files are compared with its screen at the end.
 
 Injection: `vellum_driver key snapshot` is a Wine process, and starting one takes tens to
 hundreds of milliseconds. The driver writes its {"sent": true} line right after SendInput
@@ -498,17 +500,23 @@ def main():
     peer = root / "scrot"  # on the same disk as the program's folder
     peer.mkdir()
 
-    picture = busy_picture()
-    picture_path = keep / "busy-screen.png"
-    picture.save(picture_path)
-    show_on_root(env, picture_path)
-    time.sleep(0.5)
-    shown = screenshot(env)
+    # Two screens of the same kind, shown in turn from round to round: the PNG encoder keeps the
+    # bands of a screen that has not changed since its last save, and a PrintScreen must be
+    # timed on a screen it has not seen.
     from PIL import ImageChops
-    if ImageChops.difference(shown, picture).getbbox() is not None:
-        on_screen = "differs from the picture drawn (something covers the root window)"
-    else:
-        on_screen = "the picture drawn, exactly"
+    pictures, picture_paths, shown = [], [], []
+    on_screen = "the pictures drawn, exactly"
+    for seed in (11, 12):
+        picture = busy_picture(seed)
+        path = keep / f"busy-screen-{seed}.png"
+        picture.save(path)
+        show_on_root(env, path)
+        time.sleep(0.5)
+        shown.append(screenshot(env))
+        if ImageChops.difference(shown[-1], picture).getbbox() is not None:
+            on_screen = "differs from the picture drawn (something covers the root window)"
+        pictures.append(picture)
+        picture_paths.append(path)
 
     capturer = Capturer(env, driver, root)
     rng = random.Random(args.seed)
@@ -521,6 +529,7 @@ def main():
     started = time.monotonic()
     try:
         for r in range(args.rounds):
+            show_on_root(env, picture_paths[r % 2])
             order = kinds[:]
             rng.shuffle(order)
             for kind in order:
@@ -551,8 +560,9 @@ def main():
     # -----------------------------------------------------------------------------------------
     base_start = [ms(x["sent"] - x["spawn"]) for x in results["base"]]
     print()
-    print(f"PrintScreen -> file closed on disk, 1920x1080 busy screen ({on_screen}), "
-          f"{args.rounds} rounds, order shuffled per round; times in ms as median min max")
+    print(f"PrintScreen -> file closed on disk, 1920x1080 busy screens ({on_screen}; the two "
+          f"in turn from round to round), {args.rounds} rounds, order shuffled per round; times "
+          "in ms as median min max")
     print(f"{'format':7} {'from key':>23} {'from spawn':>23} {'driver start':>13} "
           f"{'key->.part':>11} {'size, bytes':>11}")
     figures = {}
@@ -598,7 +608,8 @@ def main():
 
     print()
     print(f"continuous capture at interval 1 ms, {args.continuous_seconds:.0f} s counted after "
-          f"1 s, BMP and PNG alternating, {args.continuous_pairs} each:")
+          f"1 s, BMP and PNG alternating, {args.continuous_pairs} each, of a screen that does "
+          "not change (the PNG encoder codes its bands once):")
     slowest = []
     for fmt in ("bmp", "png"):
         for run in continuous[fmt]:
@@ -617,13 +628,14 @@ def main():
               "   goal <= 100")
 
     print()
-    print(f"the last files, against the screen ({keep}):")
+    last_shown = shown[(args.rounds - 1) % 2]
+    print(f"the last round's files, against its screen ({keep}):")
     for fmt in FORMATS:
         path = keep / f"vellum.{fmt}"
         if path.exists():
-            print(f"  {fmt:5} {path.stat().st_size:11,d} bytes  {compare(shown, path)}")
+            print(f"  {fmt:5} {path.stat().st_size:11,d} bytes  {compare(last_shown, path)}")
     print(f"  scrot {(keep / 'scrot.png').stat().st_size:11,d} bytes  "
-          f"{compare(shown, keep / 'scrot.png')}")
+          f"{compare(last_shown, keep / 'scrot.png')}")
     if not args.keep:
         shutil.rmtree(keep, ignore_errors=True)
     shutil.rmtree(root, ignore_errors=True)
