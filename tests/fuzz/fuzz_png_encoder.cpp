@@ -1,5 +1,7 @@
 // The PNG encoder: any small picture, with any filter, coder, search, level, strategy and number
 // of bands, gives a file that libpng reads back (CRCs and Adler-32 checked) to exactly its pixels.
+// Through a kept memory, the same picture and then one with a few rows changed give the files
+// fresh memory gives.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -26,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     options.threads = data.ConsumeIntegralInRange(1, 3);
     options.effort = static_cast<vellum::MatchEffort>(data.ConsumeIntegralInRange(0, 1));
     options.flatEffort = static_cast<vellum::MatchEffort>(data.ConsumeIntegralInRange(0, 1));
+    const int changedFirst = data.ConsumeIntegralInRange(0, height - 1);
+    const int changedRows = data.ConsumeIntegralInRange(0, height - changedFirst);
+    const uint32_t changedColour = data.ConsumeIntegral<uint32_t>() & 0xFFFFFF;
 
     // The rest of the input, repeated, fills the rows, padding and unused bytes included.
     const vellum::testing::Picture picture = vellum::testing::PictureFromFuzzBytes(
@@ -37,5 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     Check(image.ok);
     Check(image.width == uint32_t(width) && image.height == uint32_t(height));
     Check(image.rgb == picture.RgbBytes());
+
+    vellum::PngMemory memory;
+    vellum::PngOptions kept = options;
+    kept.memory = &memory;
+    Check(vellum::EncodePng(picture.View(), kept) == file);
+    vellum::testing::Picture changed = picture;
+    for (int y = changedFirst; y < changedFirst + changedRows; ++y)
+        for (int x = 0; x < width; x += 3) changed.Set(x, y, changedColour ^ uint32_t(x));
+    Check(vellum::EncodePng(changed.View(), kept) == vellum::EncodePng(changed.View(), options));
     return 0;
 }
