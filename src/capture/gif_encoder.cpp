@@ -30,12 +30,16 @@ std::vector<uint8_t> EncodeGif(const PixelView& picture) {
         picture.height > kMaxSide || picture.stride < static_cast<size_t>(picture.width) * 4)
         return {};
 
-    const GifIndexedPicture indexed = QuantizeForGif(picture);
-    const int bits = TableBits(indexed.palette.size());
+    const GifColours colours = ChooseGifColours(picture);
+    const std::vector<uint32_t>& palette = colours.palette();
+    const int bits = TableBits(palette.size());
     // Two-colour pictures still code from a minimum code size of 2, the least decoders take.
     const int minCodeSize = std::max(bits, 2);
-    const std::vector<uint8_t> codes =
-        GifLzwEncode(indexed.indices.data(), indexed.indices.size(), minCodeSize);
+    // Each row is mapped to palette indices just before it is coded, while its pixels and
+    // indices are in the processor's cache.
+    const std::vector<uint8_t> codes = GifLzwEncodeRows(
+        picture.width, picture.height, minCodeSize,
+        [&](int y, uint8_t* indices) { colours.MapRow(picture.Row(y), picture.width, indices); });
 
     std::vector<uint8_t> out;
     const size_t tableEntries = size_t{1} << bits;
@@ -50,7 +54,7 @@ std::vector<uint8_t> EncodeGif(const PixelView& picture) {
     out.push_back(0);  // background colour index
     out.push_back(0);  // no pixel aspect ratio given
     for (size_t i = 0; i < tableEntries; ++i) {
-        const uint32_t colour = i < indexed.palette.size() ? indexed.palette[i] : 0;
+        const uint32_t colour = i < palette.size() ? palette[i] : 0;
         out.push_back(static_cast<uint8_t>(colour >> 16));
         out.push_back(static_cast<uint8_t>(colour >> 8));
         out.push_back(static_cast<uint8_t>(colour));

@@ -110,11 +110,13 @@ struct CodedPart {
     uint64_t bits = 0;
 };
 
-// Codes the indices as one part of the stream. The first part begins with a clear code; a later
-// one begins as a stream does after it, with an empty table and the narrowest codes. The last
-// part ends with the end-of-information code, any other with the clear code that the next part
-// follows.
-void CodePart(const uint8_t* indices, size_t count, int minCodeSize, bool first, bool last,
+// Codes `count` indices, taken a piece at a time from next(piece) (which returns the piece's
+// length, 0 after the last), as one part of the stream. The first part begins with a clear code;
+// a later one begins as a stream does after it, with an empty table and the narrowest codes. The
+// last part ends with the end-of-information code, any other with the clear code that the next
+// part follows.
+template <typename NextPiece>
+void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool last,
               CodedPart& part) {
     const uint32_t clearCode = 1u << minCodeSize;
     const uint32_t endCode = clearCode + 1;
@@ -127,34 +129,41 @@ void CodePart(const uint8_t* indices, size_t count, int minCodeSize, bool first,
     uint32_t nextCode = endCode + 1;
     if (first)
         bits.Put(clearCode, codeBits);
-    if (count == 0) {
+    const uint8_t* indices = nullptr;
+    size_t n = count == 0 ? 0 : next(indices);
+    if (n == 0) {
         bits.Put(endCode, codeBits);
         part.bits = bits.Flush();
         return;
     }
 
     uint32_t prefix = indices[0];
-    for (size_t i = 1; i < count; ++i) {
-        const uint32_t index = indices[i];
-        uint32_t slot = 0;
-        const uint32_t code = table.Find(prefix, index, slot);
-        if (code != 0) {
-            prefix = code;
-            continue;
+    for (size_t i = 1;; i = 0) {
+        for (; i < n; ++i) {
+            const uint32_t index = indices[i];
+            uint32_t slot = 0;
+            const uint32_t code = table.Find(prefix, index, slot);
+            if (code != 0) {
+                prefix = code;
+                continue;
+            }
+            bits.Put(prefix, codeBits);
+            table.Add(slot, prefix, index, nextCode++);
+            // The decoder learns each entry one code later than we do, so a width covers codes
+            // up to nextCode - 1, the entry just added, which the very next code may already be.
+            if (nextCode > (1u << codeBits) && codeBits < kGifMaxCodeBits)
+                ++codeBits;
+            if (nextCode == kTableSize) {
+                bits.Put(clearCode, codeBits);
+                table.Clear();
+                codeBits = minCodeSize + 1;
+                nextCode = endCode + 1;
+            }
+            prefix = index;
         }
-        bits.Put(prefix, codeBits);
-        table.Add(slot, prefix, index, nextCode++);
-        // The decoder learns each entry one code later than we do, so a width covers codes up
-        // to nextCode - 1, the entry just added, which the very next code may already be.
-        if (nextCode > (1u << codeBits) && codeBits < kGifMaxCodeBits)
-            ++codeBits;
-        if (nextCode == kTableSize) {
-            bits.Put(clearCode, codeBits);
-            table.Clear();
-            codeBits = minCodeSize + 1;
-            nextCode = endCode + 1;
-        }
-        prefix = index;
+        n = next(indices);
+        if (n == 0)
+            break;
     }
     bits.Put(prefix, codeBits);
     // Reading that last code, the decoder adds one more entry and may widen before the next.
@@ -184,17 +193,15 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
     return GifLzwEncode(indices, count, minCodeSize, count >= kSplitFrom ? 2 : 1);
 }
 
-std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize,
-                                  int parts) {
-    const size_t partCount =
-        std::clamp<size_t>(static_cast<size_t>(std::max(parts, 1)), 1, std::max<size_t>(count, 1));
+namespace {
+
+// Codes the parts side by side, each part's indices from codePart(part, coded), and joins them.
+template <typename CodeOne>
+std::vector<uint8_t> CodeAndJoin(size_t partCount, CodeOne codePart) {
     std::vector<CodedPart> coded(partCount);
     RunSideBySide(static_cast<int>(partCount), [&](int part) {
-        const size_t begin = count * static_cast<size_t>(part) / partCount;
-        const size_t end = count * static_cast<size_t>(part + 1) / partCount;
         try {
-            CodePart(indices + begin, end - begin, minCodeSize, part == 0,
-                     static_cast<size_t>(part) + 1 == partCount, coded[static_cast<size_t>(part)]);
+            codePart(static_cast<size_t>(part), coded[static_cast<size_t>(part)]);
         } catch (const std::bad_alloc&) {
             coded[static_cast<size_t>(part)].bits = UINT64_MAX;
         }
@@ -209,6 +216,59 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
         bits += coded[i].bits;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize,
+                                  int parts) {
+    const size_t partCount =
+        std::clamp<size_t>(static_cast<size_t>(std::max(parts, 1)), 1, std::max<size_t>(count, 1));
+    return CodeAndJoin(partCount, [&](size_t part, CodedPart& coded) {
+        const size_t begin = count * part / partCount;
+        const size_t end = count * (part + 1) / partCount;
+        bool given = false;
+        const auto next = [&](const uint8_t*& piece) {
+            piece = indices + begin;
+            const size_t n = given ? 0 : end - begin;
+            given = true;
+            return n;
+        };
+        CodePart(next, end - begin, minCodeSize, part == 0, part + 1 == partCount, coded);
+    });
+}
+
+std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize,
+                                      const GifRowIndices& rowIndices) {
+    const size_t count =
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(rows, 0));
+    return GifLzwEncodeRows(width, rows, minCodeSize, count >= kSplitFrom ? 2 : 1, rowIndices);
+}
+
+std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
+                                      const GifRowIndices& rowIndices) {
+    width = std::max(width, 0);
+    rows = std::max(rows, 0);
+    const size_t partCount = std::clamp<size_t>(static_cast<size_t>(std::max(parts, 1)), 1,
+                                                static_cast<size_t>(std::max(rows, 1)));
+    return CodeAndJoin(partCount, [&](size_t part, CodedPart& coded) {
+        const int first = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part) /
+                                           static_cast<int64_t>(partCount));
+        const int end = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part + 1) /
+                                         static_cast<int64_t>(partCount));
+        // One row's indices at a time, made just before they are coded.
+        std::vector<uint8_t> row(static_cast<size_t>(width));
+        int y = first;
+        const auto next = [&](const uint8_t*& piece) {
+            piece = row.data();
+            if (y == end || width == 0)
+                return size_t{0};
+            rowIndices(y++, row.data());
+            return row.size();
+        };
+        CodePart(next, static_cast<size_t>(width) * static_cast<size_t>(end - first), minCodeSize,
+                 part == 0, part + 1 == partCount, coded);
+    });
 }
 
 }  // namespace vellum

@@ -2,6 +2,7 @@
 // GIF's variable-width LZW coding of palette indices.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vellum {
@@ -17,5 +18,17 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 
 // The same coded in `parts` parts at once (at most one per index; at least one).
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize, int parts);
+
+// Fills `indices` with the `width` indices of row y.
+using GifRowIndices = std::function<void(int y, uint8_t* indices)>;
+
+// The code stream of `rows` rows of `width` indices each, every row's indices asked for just
+// before they are coded, so that the picture's indices are never all held at once; the parts
+// (at most one per row) are cut between rows. Parts code at once, so rowIndices is called from
+// several threads.
+std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize,
+                                      const GifRowIndices& rowIndices);
+std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
+                                      const GifRowIndices& rowIndices);
 
 }  // namespace vellum

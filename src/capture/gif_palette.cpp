@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "capture/side_by_side.h"
 
@@ -102,6 +103,18 @@ class ColourSet {
     std::vector<uint8_t> indices_;
     std::vector<size_t> order_;
 };
+
+}  // namespace
+
+struct GifColours::Lookup {
+    std::vector<uint32_t> palette;
+    bool exact = false;
+    // One of the two: the picture's own colours with their indices, or an index per cell.
+    std::unique_ptr<ColourSet> colours;
+    std::vector<uint8_t> cellIndex;
+};
+
+namespace {
 
 // False as soon as the rows turn out to have more colours than the set holds.
 bool CountColours(const PixelView& picture, int first, int end, ColourSet& set) {
@@ -358,49 +371,34 @@ int PartsFor(const PixelView& picture) {
     return pixels >= kHalvesFrom && picture.height >= 2 ? 2 : 1;
 }
 
-void IndexListedColours(const PixelView& picture, ColourSet& set, GifIndexedPicture& result) {
+// The palette of a picture whose colours all fit in the set: those colours when they are few
+// enough, else chosen from them; each colour's index goes into the set.
+void PaletteOfListedColours(ColourSet& set, GifColours::Lookup& lookup) {
     const std::vector<size_t>& slots = set.Slots();
     if (slots.size() <= kGifMaxPalette) {
         for (size_t i = 0; i < slots.size(); ++i) {
-            result.palette.push_back(set.Colour(slots[i]));
+            lookup.palette.push_back(set.Colour(slots[i]));
             set.Index(slots[i]) = static_cast<uint8_t>(i);
         }
-        result.exact = true;
-    } else {
-        std::vector<Entry> entries;
-        entries.reserve(slots.size());
-        for (const size_t slot : slots) {
-            const uint32_t c = set.Colour(slot);
-            entries.push_back(
-                MakeEntry(Channel(c, 0), Channel(c, 1), Channel(c, 2), set.Count(slot), slot));
-        }
-        std::vector<uint8_t> nearest;
-        std::vector<uint32_t> cut = MedianCut(entries, nearest);
-        result.palette = Refine(std::move(cut), entries, nearest);
-        for (size_t i = 0; i < entries.size(); ++i) set.Index(entries[i].key) = nearest[i];
+        lookup.exact = true;
+        return;
     }
-
-    // The set is only read from here on.
-    const ColourSet& colours = set;
-    OverRows(picture, PartsFor(picture), [&](int first, int end, int) {
-        uint8_t* out = result.indices.data() + static_cast<size_t>(first) * picture.width;
-        uint32_t last = kNoColour;
-        uint8_t index = 0;
-        for (int y = first; y < end; ++y) {
-            const uint8_t* p = picture.Row(y);
-            for (int x = 0; x < picture.width; ++x, p += 4) {
-                const uint32_t colour = ColourAt(p);
-                if (colour != last) {
-                    index = colours.IndexOf(colours.Find(colour));
-                    last = colour;
-                }
-                *out++ = index;
-            }
-        }
-    });
+    std::vector<Entry> entries;
+    entries.reserve(slots.size());
+    for (const size_t slot : slots) {
+        const uint32_t c = set.Colour(slot);
+        entries.push_back(
+            MakeEntry(Channel(c, 0), Channel(c, 1), Channel(c, 2), set.Count(slot), slot));
+    }
+    std::vector<uint8_t> nearest;
+    std::vector<uint32_t> cut = MedianCut(entries, nearest);
+    lookup.palette = Refine(std::move(cut), entries, nearest);
+    for (size_t i = 0; i < entries.size(); ++i) set.Index(entries[i].key) = nearest[i];
 }
 
-void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
+// The palette of a picture of many colours, chosen from cells of them; each cell's index goes
+// into the lookup.
+void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
     // 16 bytes a cell, so that a part's cells stay in the processor's second-level cache; a part
     // of at most kMaxCellPartPixels pixels cannot overflow their sums.
     struct Cell {
@@ -464,33 +462,55 @@ void IndexByCells(const PixelView& picture, GifIndexedPicture& result) {
     }
     std::vector<uint8_t> nearest;
     std::vector<uint32_t> cut = MedianCut(entries, nearest);
-    result.palette = Refine(std::move(cut), entries, nearest);
-    std::vector<uint8_t> cellIndex(kCellCount, 0);
-    for (size_t i = 0; i < entries.size(); ++i) cellIndex[entries[i].key] = nearest[i];
-
-    OverRows(picture, parts, [&](int first, int end, int) {
-        uint8_t* out = result.indices.data() + static_cast<size_t>(first) * picture.width;
-        uint32_t last = kNoColour;
-        uint8_t index = 0;
-        for (int y = first; y < end; ++y) {
-            const uint8_t* p = picture.Row(y);
-            for (int x = 0; x < picture.width; ++x, p += 4) {
-                const uint32_t colour = ColourAt(p);
-                if (colour != last) {
-                    last = colour;
-                    index = cellIndex[CellOf(colour)];
-                }
-                *out++ = index;
-            }
-        }
-    });
+    lookup.palette = Refine(std::move(cut), entries, nearest);
+    lookup.cellIndex.assign(kCellCount, 0);
+    for (size_t i = 0; i < entries.size(); ++i) lookup.cellIndex[entries[i].key] = nearest[i];
 }
 
 }  // namespace
 
-GifIndexedPicture QuantizeForGif(const PixelView& picture) {
-    GifIndexedPicture result;
-    result.indices.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+GifColours::GifColours(std::unique_ptr<Lookup> lookup) : lookup_(std::move(lookup)) {}
+GifColours::GifColours(GifColours&&) noexcept = default;
+GifColours& GifColours::operator=(GifColours&&) noexcept = default;
+GifColours::~GifColours() = default;
+
+const std::vector<uint32_t>& GifColours::palette() const {
+    return lookup_->palette;
+}
+
+bool GifColours::exact() const {
+    return lookup_->exact;
+}
+
+void GifColours::MapRow(const uint8_t* bgrx, int width, uint8_t* indices) const {
+    // Screens are mostly runs of one colour: a colour is looked up when it changes.
+    uint32_t last = kNoColour;
+    uint8_t index = 0;
+    if (lookup_->colours) {
+        const ColourSet& colours = *lookup_->colours;
+        for (int x = 0; x < width; ++x, bgrx += 4) {
+            const uint32_t colour = ColourAt(bgrx);
+            if (colour != last) {
+                index = colours.IndexOf(colours.Find(colour));
+                last = colour;
+            }
+            indices[x] = index;
+        }
+        return;
+    }
+    const uint8_t* cellIndex = lookup_->cellIndex.data();
+    for (int x = 0; x < width; ++x, bgrx += 4) {
+        const uint32_t colour = ColourAt(bgrx);
+        if (colour != last) {
+            index = cellIndex[CellOf(colour)];
+            last = colour;
+        }
+        indices[x] = index;
+    }
+}
+
+GifColours ChooseGifColours(const PixelView& picture) {
+    auto lookup = std::make_unique<GifColours::Lookup>();
     // The halves count their colours at once; the lower half's are then added to the upper's, so
     // that the colours keep the order in which they first appear.
     const int parts = PartsFor(picture);
@@ -512,10 +532,26 @@ GifIndexedPicture QuantizeForGif(const PixelView& picture) {
                 colours.Count(slot) += sets[part].Count(from);
         }
     }
-    if (few)
-        IndexListedColours(picture, colours, result);
-    else
-        IndexByCells(picture, result);
+    if (few) {
+        PaletteOfListedColours(colours, *lookup);
+        lookup->colours = std::make_unique<ColourSet>(std::move(colours));
+    } else {
+        PaletteOfCells(picture, *lookup);
+    }
+    return GifColours(std::move(lookup));
+}
+
+GifIndexedPicture QuantizeForGif(const PixelView& picture) {
+    const GifColours colours = ChooseGifColours(picture);
+    GifIndexedPicture result;
+    result.palette = colours.palette();
+    result.exact = colours.exact();
+    result.indices.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    OverRows(picture, PartsFor(picture), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y)
+            colours.MapRow(picture.Row(y), picture.width,
+                           result.indices.data() + static_cast<size_t>(y) * picture.width);
+    });
     return result;
 }
 

@@ -2,6 +2,7 @@
 // A captured picture brought down to at most 256 colours for GIF, without dithering, so that text
 // and edges stay crisp.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "capture/pixel_view.h"
@@ -16,10 +17,34 @@ struct GifIndexedPicture {
     bool exact = false;             // the palette holds every colour of the picture
 };
 
+// The colours chosen for a picture: the palette, and the index of each of the picture's colours
+// in it.
+class GifColours {
+  public:
+    const std::vector<uint32_t>& palette() const;  // 0xRRGGBB, 1 to 256 entries
+    bool exact() const;                            // the palette holds every colour of the picture
+
+    // The palette indices of a row of `width` pixels of the picture (blue, green, red, unused).
+    // From several threads at once.
+    void MapRow(const uint8_t* bgrx, int width, uint8_t* indices) const;
+
+    struct Lookup;  // known to the palette's code only
+    explicit GifColours(std::unique_ptr<Lookup> lookup);
+    GifColours(GifColours&&) noexcept;
+    GifColours& operator=(GifColours&&) noexcept;
+    ~GifColours();
+
+  private:
+    std::unique_ptr<Lookup> lookup_;
+};
+
 // A picture of at most 256 colours keeps exactly those, in the order they first appear. Any
 // other gets an adaptive palette (median cut on its colours, or on 5-bit-per-channel cells of
 // them when it has thousands), each pixel mapped to a palette colour nearest to it.
 // The picture must have a positive size and a stride of at least width * 4 bytes.
+GifColours ChooseGifColours(const PixelView& picture);
+
+// The same with every pixel's index.
 GifIndexedPicture QuantizeForGif(const PixelView& picture);
 
 }  // namespace vellum

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,45 @@ TEST(GifLzw, PartsCodedAtOnceJoinIntoOneStream) {
 
 // Every ending: near the widths' steps (the end code after a widening the decoder makes on the
 // last code) and around the table's filling up (a clear code just before or after the last).
+// Rows asked for one at a time, from the parts' threads: the stream holds the rows in order, and
+// is the one the indices give when the parts are cut between the same rows.
+TEST(GifLzw, RowsMadeAsTheyAreCodedGiveTheStreamOfTheirIndices) {
+    const struct {
+        int width, rows, parts;
+    } cases[] = {
+        {1920, 120, 2}, {1920, 121, 2}, {7, 9, 3}, {1, 1000, 2}, {1000, 1, 2}, {5, 2, 7}, {3, 3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.rows) + " in " +
+                     std::to_string(c.parts));
+        const size_t count = static_cast<size_t>(c.width) * c.rows;
+        std::vector<uint8_t> indices = Runs(count, 8, static_cast<uint32_t>(count));
+        XorShift random(static_cast<uint32_t>(c.width));
+        for (size_t i = 0; i < count; i += 1 + random.Next() % 5)
+            indices[i] = static_cast<uint8_t>(random.Next());
+        std::vector<int> asked(static_cast<size_t>(c.rows), 0);
+        const std::vector<uint8_t> data =
+            GifLzwEncodeRows(c.width, c.rows, 8, c.parts, [&](int y, uint8_t* row) {
+                ++asked[static_cast<size_t>(y)];
+                std::copy_n(indices.begin() + static_cast<ptrdiff_t>(y) * c.width, c.width, row);
+            });
+        EXPECT_EQ(asked, std::vector<int>(static_cast<size_t>(c.rows), 1));
+        const Decoded d = StrictDecode(data, 8);
+        ASSERT_TRUE(d.ok) << d.problem;
+        EXPECT_EQ(d.indices, indices);
+        const int parts = std::min(c.parts, c.rows);
+        if (c.rows % parts == 0) {
+            EXPECT_EQ(data, GifLzwEncode(indices.data(), count, 8, parts));
+        }
+    }
+    // A screen's worth is coded in parts by default, as the indices are.
+    const std::vector<uint8_t> screen = Runs(size_t{1920} * 1080, 8, 5);
+    EXPECT_EQ(GifLzwEncodeRows(
+                  1920, 1080, 8,
+                  [&](int y, uint8_t* row) { std::copy_n(screen.begin() + y * 1920, 1920, row); }),
+              GifLzwEncode(screen.data(), screen.size(), 8));
+}
+
 TEST(GifLzw, EveryLengthEndsCleanly) {
     const std::vector<uint8_t> small = RandomIndices(700, 2, 21);
     for (size_t n = 0; n <= small.size(); ++n) {
