@@ -180,9 +180,13 @@ void AppendBits(std::vector<uint8_t>& out, uint64_t bits, const CodedPart& part)
         out.insert(out.end(), part.bytes.begin(), part.bytes.end());
         return;
     }
+    // Each byte of the part goes into the high bits of one byte and the low bits of the next.
+    size_t at = out.size() - 1;
+    out.resize(out.size() + part.bytes.size());
+    uint8_t* o = out.data();
     for (const uint8_t byte : part.bytes) {
-        out.back() = static_cast<uint8_t>(out.back() | byte << shift);
-        out.push_back(static_cast<uint8_t>(byte >> (8 - shift)));
+        o[at] = static_cast<uint8_t>(o[at] | byte << shift);
+        o[++at] = static_cast<uint8_t>(byte >> (8 - shift));
     }
     out.resize(static_cast<size_t>((bits + part.bits + 7) / 8));
 }

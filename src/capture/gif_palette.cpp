@@ -442,23 +442,20 @@ void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
         }
         countRun();
     });
-    std::vector<uint64_t> sums(size_t{4} * kCellCount, 0);  // count and sums of each cell
-    for (const std::vector<Cell>& cells : counted) {
-        for (uint32_t i = 0; i < kCellCount; ++i) {
-            sums[4 * i] += cells[i].count;
-            for (int k = 0; k < 3; ++k) sums[4 * i + 1 + k] += cells[i].sum[k];
-        }
-    }
-
+    // A cell's count and sums are those of the parts added up.
     std::vector<Entry> entries;
     for (uint32_t i = 0; i < kCellCount; ++i) {
-        const uint64_t* cell = &sums[4 * size_t{i}];
-        if (cell[0] == 0)
+        uint64_t count = 0, sum[3] = {0, 0, 0};
+        for (const std::vector<Cell>& cells : counted) {
+            count += cells[i].count;
+            for (int k = 0; k < 3; ++k) sum[k] += cells[i].sum[k];
+        }
+        if (count == 0)
             continue;
-        const double n = static_cast<double>(cell[0]);
-        entries.push_back(MakeEntry(static_cast<double>(cell[1]) / n,
-                                    static_cast<double>(cell[2]) / n,
-                                    static_cast<double>(cell[3]) / n, n, i));
+        const double n = static_cast<double>(count);
+        entries.push_back(MakeEntry(static_cast<double>(sum[0]) / n,
+                                    static_cast<double>(sum[1]) / n,
+                                    static_cast<double>(sum[2]) / n, n, i));
     }
     std::vector<uint8_t> nearest;
     std::vector<uint32_t> cut = MedianCut(entries, nearest);
