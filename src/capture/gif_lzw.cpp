@@ -22,19 +22,49 @@ class BitWriter {
     static constexpr size_t kGrowthStep = 64 * 1024;
 
   public:
+    // The writer's state in locals of the coding loop, where stores of output bytes cannot be
+    // taken to change it; Room() first, for the eight bytes a code's store writes.
+    struct Cursor {
+        uint8_t* at;
+        uint8_t* end;
+        uint64_t pending;
+        int count;  // at most 7 between codes
+
+        // At most 32 bits at a time.
+        void Put(uint32_t code, int bits) {
+            pending |= static_cast<uint64_t>(code) << count;
+            count += bits;
+            // Little-endian, as on every target the program is built for.
+            std::memcpy(at, &pending, sizeof pending);
+            at += count >> 3;
+            pending >>= count & ~7;
+            count &= 7;
+        }
+    };
+
     explicit BitWriter(std::vector<uint8_t>& out) : out_(out), used_(out.size()) { Grow(); }
+
+    Cursor Open() { return {out_.data() + used_, out_.data() + out_.size(), pending_, count_}; }
+    void Close(const Cursor& cursor) {
+        used_ = static_cast<size_t>(cursor.at - out_.data());
+        pending_ = cursor.pending;
+        count_ = cursor.count;
+    }
+    // Room for the next code's store, the output grown when it lacks it.
+    void Room(Cursor& cursor) {
+        if (cursor.end - cursor.at >= static_cast<ptrdiff_t>(2 * sizeof(uint64_t)))
+            return;
+        Close(cursor);
+        Grow();
+        cursor = Open();
+    }
 
     // At most 32 bits at a time.
     void Put(uint32_t code, int bits) {
-        pending_ |= static_cast<uint64_t>(code) << count_;
-        count_ += bits;
-        if (out_.size() - used_ < sizeof pending_)
-            Grow();
-        // Little-endian, as on every target the program is built for.
-        std::memcpy(out_.data() + used_, &pending_, sizeof pending_);
-        used_ += static_cast<size_t>(count_ >> 3);
-        pending_ >>= count_ & ~7;
-        count_ &= 7;
+        Cursor cursor = Open();
+        Room(cursor);
+        cursor.Put(code, bits);
+        Close(cursor);
     }
 
     // Puts out the last bits, zero-padded to a byte; returns how many bits were written in all.
@@ -71,31 +101,38 @@ class StringTable {
         std::fill(recent_.begin(), recent_.end(), 0u);
     }
 
-    // The code of prefix + index, or 0 when the table lacks it; `slot` is where it would go.
-    uint32_t Find(uint32_t prefix, uint32_t index, uint32_t& slot) {
-        const uint32_t recent = recent_[prefix];
-        if (recent >> kGifMaxCodeBits == index && recent != 0)
-            return recent & (kTableSize - 1);
-        const uint32_t key = prefix << 8 | index;
-        uint32_t at = (key * 2654435761u) >> (32 - kSlotBits);
-        for (;;) {
-            const uint32_t entry = slots_[at];
-            if (entry == 0) {
-                slot = at;
-                return 0;
-            }
-            if (entry >> kGifMaxCodeBits == key) {
-                recent_[prefix] = index << kGifMaxCodeBits | (entry & (kTableSize - 1));
-                return entry & (kTableSize - 1);
-            }
-            at = (at + 1) & (kSlots - 1);
-        }
-    }
+    // The table through pointers held in locals of the coding loop.
+    struct View {
+        uint32_t* slots;
+        uint32_t* recent;
 
-    void Add(uint32_t slot, uint32_t prefix, uint32_t index, uint32_t code) {
-        slots_[slot] = (prefix << 8 | index) << kGifMaxCodeBits | code;
-        recent_[prefix] = index << kGifMaxCodeBits | code;
-    }
+        // The code of prefix + index, or 0 when the table lacks it; `slot` is where it would go.
+        uint32_t Find(uint32_t prefix, uint32_t index, uint32_t& slot) const {
+            const uint32_t last = recent[prefix];
+            if (last >> kGifMaxCodeBits == index && last != 0)
+                return last & (kTableSize - 1);
+            const uint32_t key = prefix << 8 | index;
+            uint32_t at = (key * 2654435761u) >> (32 - kSlotBits);
+            for (;;) {
+                const uint32_t entry = slots[at];
+                if (entry == 0) {
+                    slot = at;
+                    return 0;
+                }
+                if (entry >> kGifMaxCodeBits == key) {
+                    recent[prefix] = index << kGifMaxCodeBits | (entry & (kTableSize - 1));
+                    return entry & (kTableSize - 1);
+                }
+                at = (at + 1) & (kSlots - 1);
+            }
+        }
+
+        void Add(uint32_t slot, uint32_t prefix, uint32_t index, uint32_t code) const {
+            slots[slot] = (prefix << 8 | index) << kGifMaxCodeBits | code;
+            recent[prefix] = index << kGifMaxCodeBits | code;
+        }
+    };
+    View view() { return {slots_.data(), recent_.data()}; }
 
   private:
     static constexpr int kSlotBits = 14;
@@ -120,9 +157,8 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
               CodedPart& part) {
     const uint32_t clearCode = 1u << minCodeSize;
     const uint32_t endCode = clearCode + 1;
-    std::vector<uint8_t>& out = part.bytes;
-    out.reserve(count / 2 + 16);
-    BitWriter bits(out);
+    part.bytes.reserve(count / 2 + 16);
+    BitWriter bits(part.bytes);
     StringTable table;
 
     int codeBits = minCodeSize + 1;
@@ -138,23 +174,27 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
     }
 
     uint32_t prefix = indices[0];
+    const StringTable::View strings = table.view();
+    BitWriter::Cursor codes = bits.Open();
     for (size_t i = 1;; i = 0) {
         for (; i < n; ++i) {
             const uint32_t index = indices[i];
             uint32_t slot = 0;
-            const uint32_t code = table.Find(prefix, index, slot);
+            const uint32_t code = strings.Find(prefix, index, slot);
             if (code != 0) {
                 prefix = code;
                 continue;
             }
-            bits.Put(prefix, codeBits);
-            table.Add(slot, prefix, index, nextCode++);
+            bits.Room(codes);
+            codes.Put(prefix, codeBits);
+            strings.Add(slot, prefix, index, nextCode++);
             // The decoder learns each entry one code later than we do, so a width covers codes
             // up to nextCode - 1, the entry just added, which the very next code may already be.
             if (nextCode > (1u << codeBits) && codeBits < kGifMaxCodeBits)
                 ++codeBits;
             if (nextCode == kTableSize) {
-                bits.Put(clearCode, codeBits);
+                bits.Room(codes);
+                codes.Put(clearCode, codeBits);
                 table.Clear();
                 codeBits = minCodeSize + 1;
                 nextCode = endCode + 1;
@@ -165,6 +205,7 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
         if (n == 0)
             break;
     }
+    bits.Close(codes);
     bits.Put(prefix, codeBits);
     // Reading that last code, the decoder adds one more entry and may widen before the next.
     if (nextCode == (1u << codeBits) && codeBits < kGifMaxCodeBits)
