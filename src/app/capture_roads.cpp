@@ -36,11 +36,13 @@ CaptureRoadRow RowOf(CaptureRoad road) {
             // Ticks that come faster than the files are written are skipped rather than piled up
             // in memory. A tick only names the file and queues its save: the grab, as long as
             // the rest of a save, runs beside the window, which keeps answering at any interval.
-            // Each file is named on the status line; nothing else follows.
+            // Each file is named on the status line; nothing else follows. One picture is much
+            // like the last, so the save keeps it for the next (a screen's worth of memory).
             row.grab = GrabSource::CaptureType;
             row.nameBeforeGrab = true;
             row.grabInBackground = true;
             row.skippedWhenBehind = true;
+            row.keepsPictureForNext = true;
             break;
     }
     return row;
@@ -56,6 +58,7 @@ StepsBeforeSave DecideBeforeSave(CaptureRoad road, const CaptureConditions& cond
     steps.showWindowAfterGrab = row.showWindowAfterGrab;
     steps.copyToClipboard = row.clipboardBeforeSave && conditions.clipboardBox;
     steps.save = row.savedUnderDirectX || conditions.capType != kNoGrabCaptureType;
+    steps.keepPictureForNext = row.keepsPictureForNext;
     return steps;
 }
 

@@ -42,6 +42,8 @@ struct CaptureRoadRow {
     bool clipboardBeforeSave = false;  // Check2 checked: the grabbed picture goes to the clipboard
     bool savedUnderDirectX = false;    // false: capture type 3 takes no name, saves nothing, and
                                        // nothing follows
+    bool keepsPictureForNext = false;  // the save keeps its picture for the next one, which does
+                                       // not encode again what has not changed
     bool namesSavedFile = true;        // a written file is named on the status line; one not
                                        // written is reported there on every road
     ToolRule tool = ToolRule::Never;
@@ -78,6 +80,7 @@ struct StepsBeforeSave {
     bool showWindowAfterGrab = false;
     bool copyToClipboard = false;  // after the grab, before the save
     bool save = true;              // false: the grabbed picture is dropped, no name is taken
+    bool keepPictureForNext = false;
 };
 
 enum class StatusLine { Unchanged, Saved, Failure };

@@ -139,7 +139,8 @@ class MainWindow : public ui::Form, private RegionCapture::Host {
     CaptureConditions CurrentConditions();
     // Queues the write of a capture as the named file (a name the platform would misread is
     // refused unwritten), in turn after the captures taken before it.
-    void QueueCapture(PictureHandoff picture, const std::string& fileName, AfterSave after);
+    void QueueCapture(PictureHandoff picture, const std::string& fileName, bool keepPictureForNext,
+                      AfterSave after);
     std::optional<NameFault> NameFaultOf(const std::string& fileName);
     std::string SaveFailureStatus(const std::string& fileName);
     void CancelSingleCapture();

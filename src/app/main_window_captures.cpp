@@ -116,7 +116,7 @@ std::string MainWindow::SaveFailureStatus(const std::string& fileName) {
 }
 
 void MainWindow::QueueCapture(PictureHandoff picture, const std::string& fileName,
-                              AfterSave after) {
+                              bool keepPictureForNext, AfterSave after) {
     // Everything the write needs is read here, on the window's thread.
     struct Job {
         PictureHandoff picture;  // ready, or still being grabbed
@@ -125,10 +125,11 @@ void MainWindow::QueueCapture(PictureHandoff picture, const std::string& fileNam
         // "Cap:1.png" would become a hidden stream of a file "Cap", "Cap\1.png" land in a
         // subfolder: such a name is refused unwritten.
         bool refused;
+        bool keepPicture;
     };
     auto job =
         std::make_shared<Job>(Job{std::move(picture), Widen(fileName), Get(ctl::kCmbImgType).Text(),
-                                  NameFaultOf(fileName).has_value()});
+                                  NameFaultOf(fileName).has_value(), keepPictureForNext});
     SaveOutcome outcome{false, fileName, SaveFailureStatus(fileName)};
     saver_->Queue(
         [job, outcome, after = std::move(after), errorBox = actions_.saveErrorBox,
@@ -136,6 +137,7 @@ void MainWindow::QueueCapture(PictureHandoff picture, const std::string& fileNam
             std::wstring errorText;
             std::wstring errorCaption;
             try {
+                memory->KeepLastPicture(job->keepPicture);
                 outcome.written = !job->refused &&
                                   SaveBitmapToFile(
                                       job->picture->Take(), job->path, job->ext, kJpegQuality,
@@ -220,11 +222,12 @@ void MainWindow::Capture(CaptureRoad road, const hotkeys::Rect& selection, bool 
 
 void MainWindow::SaveOnRoad(CaptureRoad road, bool soundWanted, PictureHandoff picture,
                             std::string fileName, AfterSave after) {
-    if (!DecideBeforeSave(road, CurrentConditions()).save)
+    const StepsBeforeSave steps = DecideBeforeSave(road, CurrentConditions());
+    if (!steps.save)
         return;
     if (fileName.empty())
         fileName = GetNextFN();
-    QueueCapture(std::move(picture), fileName,
+    QueueCapture(std::move(picture), fileName, steps.keepPictureForNext,
                  [this, road, soundWanted, after = std::move(after)](const SaveOutcome& outcome) {
                      FollowSave(road, soundWanted, outcome);
                      if (after)

@@ -39,10 +39,17 @@ struct PngMemory::Kept {
     std::vector<uint8_t> sampleOutput;
     std::unique_ptr<FastDeflater> sampler;
     PreviousPicture previous;
+    bool keepPicture = false;
 };
 
 PngMemory::PngMemory() : kept_(std::make_unique<Kept>()) {}
 PngMemory::~PngMemory() = default;
+
+void PngMemory::KeepLastPicture(bool keep) {
+    kept_->keepPicture = keep;
+    if (!keep)
+        kept_->previous = PreviousPicture{};
+}
 
 void PngMemory::ForgetPicture() {
     kept_->previous.valid = false;
@@ -720,7 +727,10 @@ bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sin
         // With kept memory the own coder remembers the picture, for the next one; zlib's bands
         // replace what the kept memory remembered.
         PreviousPicture* kept = options.memory ? &options.memory->kept().previous : nullptr;
-        PreviousPicture* previous = options.deflater == PngDeflater::kOwn ? kept : nullptr;
+        PreviousPicture* previous =
+            kept && options.deflater == PngDeflater::kOwn && options.memory->kept().keepPicture
+                ? kept
+                : nullptr;
         const bool alike = previous && EncodedAlike(*previous, picture, options);
         const bool flat = IsFlat(picture, options, alike ? previous : nullptr);
         const bool reuse = alike && flat == previous->flat;

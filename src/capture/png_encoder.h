@@ -23,14 +23,19 @@ enum class PngDeflater { kOwn, kZlib };
 // Memory one encoding leaves to the next: the bands' output and their coders' windows. Fresh
 // memory costs a page fault per 4 KiB touched (under Wine on the test machines, as much time as
 // the coding itself), so a caller that encodes picture after picture keeps one and passes it in
-// PngOptions. It also holds the last picture the own coder encoded, whose unchanged bands the
-// next encoding does not code again. One encoding uses it at a time.
+// PngOptions. When asked to, it also holds the last picture the own coder encoded, whose
+// unchanged bands the next encoding does not code again. One encoding uses it at a time.
 class PngMemory {
   public:
     PngMemory();
     ~PngMemory();
     PngMemory(const PngMemory&) = delete;
     PngMemory& operator=(const PngMemory&) = delete;
+
+    // Whether an encoding with the own coder keeps its picture (a copy of its pixels) for the
+    // next, which does not code again the bands it finds unchanged: for picture after picture of
+    // much the same screen. Off at first; turning it off lets the picture go.
+    void KeepLastPicture(bool keep);
 
     // The next encoding codes every band, as for a screen it has not seen: for timing it.
     void ForgetPicture();

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     Check(image.rgb == picture.RgbBytes());
 
     vellum::PngMemory memory;
+    memory.KeepLastPicture(true);
     vellum::PngOptions kept = options;
     kept.memory = &memory;
     Check(vellum::EncodePng(picture.View(), kept) == file);

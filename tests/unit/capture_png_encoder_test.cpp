@@ -359,6 +359,7 @@ TEST(PngEncoder, WhatIsKeptOfTheLastPictureGivesTheFilesFreshMemoryGives) {
         {"base after all", &base, PngDeflater::kOwn},
     };
     PngMemory memory;
+    memory.KeepLastPicture(true);
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
         PngOptions fresh;

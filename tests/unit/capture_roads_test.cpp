@@ -138,6 +138,8 @@ TEST(CaptureRoads, WhatComesBeforeTheSave) {
         EXPECT_EQ(steps.grabInBackground, c.background) << where;
         EXPECT_EQ(steps.showWindowAfterGrab, c.showWindow) << where;
         EXPECT_EQ(steps.copyToClipboard, c.clipboard) << where;
+        // Only continuous capture saves picture after picture of much the same screen.
+        EXPECT_EQ(steps.keepPictureForNext, c.road == CaptureRoad::Continuous) << where;
     }
 }
 
