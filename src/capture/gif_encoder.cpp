@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "capture/byte_sink.h"
 #include "capture/gif_lzw.h"
 #include "capture/gif_palette.h"
 
@@ -25,10 +26,10 @@ int TableBits(size_t paletteSize) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeGif(const PixelView& picture) {
+bool WriteGif(const PixelView& picture, ByteSink& sink) {
     if (!picture.bgrx || picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide ||
         picture.height > kMaxSide || picture.stride < static_cast<size_t>(picture.width) * 4)
-        return {};
+        return false;
 
     const GifColours colours = ChooseGifColours(picture);
     const std::vector<uint32_t>& palette = colours.palette();
@@ -41,44 +42,63 @@ std::vector<uint8_t> EncodeGif(const PixelView& picture) {
         picture.width, picture.height, minCodeSize,
         [&](int y, uint8_t* indices) { colours.MapRow(picture.Row(y), picture.width, indices); });
 
-    std::vector<uint8_t> out;
     const size_t tableEntries = size_t{1} << bits;
-    out.reserve(6 + 7 + 3 * tableEntries + 10 + 1 + codes.size() + codes.size() / kMaxSubBlock + 3);
+    const size_t subBlocks = (codes.size() + kMaxSubBlock - 1) / kMaxSubBlock;
+    sink.Expect(6 + 7 + 3 * tableEntries + 10 + 1 + codes.size() + subBlocks + 2);
+    std::vector<uint8_t> head;
     const char header[] = "GIF89a";
-    out.insert(out.end(), header, header + 6);
+    head.insert(head.end(), header, header + 6);
 
     // Logical screen: the picture's size; a global table of 8-bit primaries, unsorted.
-    PutU16(out, picture.width);
-    PutU16(out, picture.height);
-    out.push_back(static_cast<uint8_t>(0x80 | 7 << 4 | (bits - 1)));
-    out.push_back(0);  // background colour index
-    out.push_back(0);  // no pixel aspect ratio given
+    PutU16(head, picture.width);
+    PutU16(head, picture.height);
+    head.push_back(static_cast<uint8_t>(0x80 | 7 << 4 | (bits - 1)));
+    head.push_back(0);  // background colour index
+    head.push_back(0);  // no pixel aspect ratio given
     for (size_t i = 0; i < tableEntries; ++i) {
         const uint32_t colour = i < palette.size() ? palette[i] : 0;
-        out.push_back(static_cast<uint8_t>(colour >> 16));
-        out.push_back(static_cast<uint8_t>(colour >> 8));
-        out.push_back(static_cast<uint8_t>(colour));
+        head.push_back(static_cast<uint8_t>(colour >> 16));
+        head.push_back(static_cast<uint8_t>(colour >> 8));
+        head.push_back(static_cast<uint8_t>(colour));
     }
 
     // One image over the whole screen, no local table, not interlaced.
-    out.push_back(0x2C);
-    PutU16(out, 0);
-    PutU16(out, 0);
-    PutU16(out, picture.width);
-    PutU16(out, picture.height);
-    out.push_back(0);
+    head.push_back(0x2C);
+    PutU16(head, 0);
+    PutU16(head, 0);
+    PutU16(head, picture.width);
+    PutU16(head, picture.height);
+    head.push_back(0);
+    head.push_back(static_cast<uint8_t>(minCodeSize));
+    if (!sink.Put(head.data(), head.size()))
+        return false;
 
-    out.push_back(static_cast<uint8_t>(minCodeSize));
+    // The codes in sub-blocks of at most 255 bytes, each after its length, a few hundred at a
+    // time.
+    std::vector<uint8_t> blocks;
+    blocks.reserve(256 * (kMaxSubBlock + 1));
     for (size_t at = 0; at < codes.size(); at += kMaxSubBlock) {
         const size_t length = std::min(kMaxSubBlock, codes.size() - at);
-        out.push_back(static_cast<uint8_t>(length));
-        out.insert(out.end(), codes.begin() + static_cast<ptrdiff_t>(at),
-                   codes.begin() + static_cast<ptrdiff_t>(at + length));
+        blocks.push_back(static_cast<uint8_t>(length));
+        blocks.insert(blocks.end(), codes.begin() + static_cast<ptrdiff_t>(at),
+                      codes.begin() + static_cast<ptrdiff_t>(at + length));
+        if (blocks.size() + kMaxSubBlock + 1 > blocks.capacity()) {
+            if (!sink.Put(blocks.data(), blocks.size()))
+                return false;
+            blocks.clear();
+        }
     }
-    out.push_back(0);  // block terminator
+    blocks.push_back(0);     // block terminator
+    blocks.push_back(0x3B);  // trailer
+    return sink.Put(blocks.data(), blocks.size());
+}
 
-    out.push_back(0x3B);  // trailer
-    return out;
+std::vector<uint8_t> EncodeGif(const PixelView& picture) {
+    std::vector<uint8_t> file;
+    VectorSink sink(file);
+    if (!WriteGif(picture, sink))
+        return {};
+    return file;
 }
 
 }  // namespace vellum

@@ -82,11 +82,9 @@ bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat
                 written = WritePng(view, options, sink);
                 break;
             }
-            case OwnFormat::Gif: {
-                const std::vector<uint8_t> bytes = EncodeGif(view);
-                written = !bytes.empty() && sink.Put(bytes.data(), bytes.size());
+            case OwnFormat::Gif:
+                written = WriteGif(view, sink);
                 break;
-            }
             case OwnFormat::Tiff:
                 written = WriteTiff(view, sink);
                 break;

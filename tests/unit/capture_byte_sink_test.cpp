@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture/byte_sink.h"
+#include "capture/gif_encoder.h"
 #include "capture/png_encoder.h"
 #include "capture/tiff_encoder.h"
 #include "synthetic_pictures.h"
@@ -41,7 +42,7 @@ using Encoder = std::function<std::vector<uint8_t>(const PixelView&)>;
 
 TEST(ByteSink, PiecesMakeTheFileAndARefusedPieceFailsTheWrite) {
     XorShift junk(7);
-    // Noise over several IDAT chunks and TIFF strips.
+    // Noise over several IDAT chunks, GIF writes of sub-blocks and TIFF strips.
     const Picture picture(700, 600, 4, junk);
     const struct {
         const char* name;
@@ -50,6 +51,8 @@ TEST(ByteSink, PiecesMakeTheFileAndARefusedPieceFailsTheWrite) {
     } formats[] = {
         {"png", [](const PixelView& v, ByteSink& s) { return WritePng(v, PngOptions{}, s); },
          [](const PixelView& v) { return EncodePng(v); }},
+        {"gif", [](const PixelView& v, ByteSink& s) { return WriteGif(v, s); },
+         [](const PixelView& v) { return EncodeGif(v); }},
         {"tiff", [](const PixelView& v, ByteSink& s) { return WriteTiff(v, s); },
          [](const PixelView& v) { return EncodeTiff(v); }},
     };
