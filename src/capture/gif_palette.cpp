@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -28,9 +29,12 @@ constexpr size_t kHalvesOfEntriesFrom = 2048;
 constexpr size_t kMaxCellPartPixels = size_t{1} << 24;
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
+// 0xRRGGBB: the pixel's four bytes read at once, little-endian as on every target the program is
+// built for, without the unused one.
 inline uint32_t ColourAt(const uint8_t* bgrx) {
-    return static_cast<uint32_t>(bgrx[0]) | static_cast<uint32_t>(bgrx[1]) << 8 |
-           static_cast<uint32_t>(bgrx[2]) << 16;
+    uint32_t pixel;
+    std::memcpy(&pixel, bgrx, sizeof pixel);
+    return pixel & 0xFFFFFF;
 }
 
 inline int Channel(uint32_t colour, int k) {
