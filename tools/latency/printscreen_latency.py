@@ -14,8 +14,9 @@ over a few seconds, while `vellum_driver answers` times the main window's WM_NUL
 The screen shows a busy picture of text and a photograph (drawn here with PIL and set as the X
 root window's background with ImageMagick's `display`), so that the encoders have work: one of
 two such pictures, in turn from round to round, since the PNG encoder does not code again the
-bands of a screen unchanged since its last save. The continuous capture sees one screen that
-does not change. The last round's files are compared with its screen at the end.
+bands of a screen unchanged since its last save. Continuous capture is timed twice: of a screen
+that does not change, and of one that moves all the while (scrolled on the root window through
+libX11), so that every PNG is coded whole. The last round's files are compared with its screen at the end.
 
 Injection: `vellum_driver key snapshot` is a Wine process, and starting one takes tens to
 hundreds of milliseconds. The driver writes its {"sent": true} line right after SendInput
@@ -218,6 +219,89 @@ def show_on_root(env, picture_path):
                     str(picture_path)], timeout=60, capture_output=True)
 
 
+class MovingScreen:
+    """Scrolls a picture across the X root window, a few columns at a step, on a thread of its
+    own, so that the grabs of continuous capture never see the same screen twice (the PNG encoder
+    then codes every band of every picture). Drawn with libX11 through ctypes: the picture beside
+    itself in a pixmap, copied onto the root window at a moving offset."""
+
+    def __init__(self, env, picture, step_seconds=0.012, columns=7):
+        c = ctypes
+        x = c.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = c.c_void_p
+        x.XOpenDisplay.argtypes = [c.c_char_p]
+        x.XDefaultScreen.argtypes = [c.c_void_p]
+        x.XRootWindow.restype = c.c_ulong
+        x.XRootWindow.argtypes = [c.c_void_p, c.c_int]
+        x.XDefaultVisual.restype = c.c_void_p
+        x.XDefaultVisual.argtypes = [c.c_void_p, c.c_int]
+        x.XDefaultDepth.argtypes = [c.c_void_p, c.c_int]
+        x.XDefaultGC.restype = c.c_void_p
+        x.XDefaultGC.argtypes = [c.c_void_p, c.c_int]
+        x.XCreatePixmap.restype = c.c_ulong
+        x.XCreatePixmap.argtypes = [c.c_void_p, c.c_ulong, c.c_uint, c.c_uint, c.c_uint]
+        x.XCreateImage.restype = c.c_void_p
+        x.XCreateImage.argtypes = [c.c_void_p, c.c_void_p, c.c_uint, c.c_int, c.c_int, c.c_char_p,
+                                   c.c_uint, c.c_uint, c.c_int, c.c_int]
+        x.XPutImage.argtypes = [c.c_void_p, c.c_ulong, c.c_void_p, c.c_void_p, c.c_int, c.c_int,
+                                c.c_int, c.c_int, c.c_uint, c.c_uint]
+        x.XCopyArea.argtypes = [c.c_void_p, c.c_ulong, c.c_ulong, c.c_void_p, c.c_int, c.c_int,
+                                c.c_uint, c.c_uint, c.c_int, c.c_int]
+        x.XSync.argtypes = [c.c_void_p, c.c_int]
+        x.XFreePixmap.argtypes = [c.c_void_p, c.c_ulong]
+        x.XCloseDisplay.argtypes = [c.c_void_p]
+        self.x = x
+        self.dpy = x.XOpenDisplay(env.display.encode())
+        if not self.dpy:
+            raise E2EError(f"cannot open the X display {env.display}")
+        screen = x.XDefaultScreen(self.dpy)
+        self.root = x.XRootWindow(self.dpy, screen)
+        self.gc = x.XDefaultGC(self.dpy, screen)
+        depth = x.XDefaultDepth(self.dpy, screen)
+        from PIL import Image
+        self.width, self.height = picture.size
+        wide = Image.new("RGB", (2 * self.width, self.height))
+        wide.paste(picture, (0, 0))
+        wide.paste(picture, (self.width, 0))
+        # Kept for as long as the image that points at it (which is never destroyed: that would
+        # free this buffer too).
+        self.data = c.create_string_buffer(wide.tobytes("raw", "BGRX"))
+        image = x.XCreateImage(self.dpy, x.XDefaultVisual(self.dpy, screen), depth, 2, 0,
+                               self.data, 2 * self.width, self.height, 32, 0)
+        self.pixmap = x.XCreatePixmap(self.dpy, self.root, 2 * self.width, self.height, depth)
+        x.XPutImage(self.dpy, self.pixmap, self.gc, image, 0, 0, 0, 0, 2 * self.width,
+                    self.height)
+        x.XSync(self.dpy, 0)
+        self.step_seconds = step_seconds
+        self.columns = columns
+        self.stopping = threading.Event()
+        self.thread = None
+
+    def start(self):
+        def run():
+            offset = 0
+            while not self.stopping.is_set():
+                offset = (offset + self.columns) % self.width
+                self.x.XCopyArea(self.dpy, self.pixmap, self.root, self.gc, offset, 0,
+                                 self.width, self.height, 0, 0)
+                self.x.XSync(self.dpy, 0)
+                time.sleep(self.step_seconds)
+        self.stopping.clear()
+        self.thread = threading.Thread(target=run, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.stopping.set()
+        if self.thread:
+            self.thread.join()
+        self.thread = None
+
+    def close(self):
+        self.stop()
+        self.x.XFreePixmap(self.dpy, self.pixmap)
+        self.x.XCloseDisplay(self.dpy)
+
+
 # ---------------------------------------------------------------------------------------------
 # Timing
 
@@ -377,9 +461,10 @@ class Capturer:
             except OSError:
                 pass
 
-    def continuous(self, fmt, seconds, warmup=1.0):
+    def continuous(self, fmt, seconds, moving=None, warmup=1.0):
         """Continuous capture at interval 1 in fmt: finished files per second over `seconds`
-        after `warmup`, and the main window's answers meanwhile."""
+        after `warmup`, and the main window's answers meanwhile; with `moving` (a MovingScreen),
+        of a screen that moves all the while."""
         self.show()
         self.choose(fmt)
         if not self.program.control(TEXT1)["shown"]:
@@ -388,6 +473,8 @@ class Capturer:
                 raise E2EError("the interval field did not appear")
         if self.program.control(TEXT1)["text"] != "1":
             self.driver.set_text(self.program.hwnd, TEXT1, "1")
+        if moving:
+            moving.start()
         start = self.watch.mark()
         self.driver.click(self.program.hwnd, COMMAND2)
         if not wait_until(lambda: not self.program.window()["visible"], 5):
@@ -405,6 +492,8 @@ class Capturer:
         answers.wait(timeout=60)
         answers.stdout.close()
         self.driver.key("ctrl+f12")
+        if moving:
+            moving.stop()
         if not wait_until(lambda: self.program.window()["visible"], 10):
             raise E2EError("Ctrl+F12 did not end continuous capture")
         time.sleep(1.0)  # the saves already taken complete
@@ -519,10 +608,12 @@ def main():
         picture_paths.append(path)
 
     capturer = Capturer(env, driver, root)
+    mover = MovingScreen(env, pictures[0])
     rng = random.Random(args.seed)
     kinds = FORMATS + ["scrot", "base"]
     results = {k: [] for k in kinds}
-    continuous = {"bmp": [], "png": []}
+    # Of a screen that does not change, then of one that moves.
+    continuous = {(fmt, moving): [] for fmt in ("bmp", "png") for moving in (False, True)}
     # The continuous pairs go between rounds, spread evenly, each pair in alternating order.
     pair_after = {round(args.rounds * (i + 1) / (args.continuous_pairs + 1)): i
                   for i in range(args.continuous_pairs)}
@@ -548,13 +639,16 @@ def main():
                   file=sys.stderr)
             if r + 1 in pair_after:
                 pair = ["bmp", "png"] if pair_after[r + 1] % 2 == 0 else ["png", "bmp"]
-                for fmt in pair:
-                    time.sleep(args.settle)
-                    continuous[fmt].append(capturer.continuous(fmt, args.continuous_seconds))
+                for moving in (False, True):
+                    for fmt in pair:
+                        time.sleep(args.settle)
+                        continuous[(fmt, moving)].append(capturer.continuous(
+                            fmt, args.continuous_seconds, mover if moving else None))
                 capturer.hide()
                 capturer.choose("bmp")
     finally:
         capturer.close()
+        mover.close()
     shutil.copy2(peer / "scrot.png", keep / "scrot.png")
 
     # -----------------------------------------------------------------------------------------
@@ -606,24 +700,28 @@ def main():
           f"  ({int(figures['png']['size']):,d} / {int(figures['scrot']['size']):,d} bytes)"
           "   goal <= 1.0")
 
-    print()
-    print(f"continuous capture at interval 1 ms, {args.continuous_seconds:.0f} s counted after "
-          f"1 s, BMP and PNG alternating, {args.continuous_pairs} each, of a screen that does "
-          "not change (the PNG encoder codes its bands once):")
     slowest = []
-    for fmt in ("bmp", "png"):
-        for run in continuous[fmt]:
-            a = run["answers"]
-            if "slowest_us" in a:
-                slowest.append(a["slowest_us"] / 1000)
-            print(f"  {fmt:4} {run['rate']:6.1f} files/s ({run['files']} files in all); window "
-                  f"answers: slowest {a.get('slowest_us', 0) / 1000:.1f} ms, median "
-                  f"{a.get('median_us', 0) / 1000:.2f} ms, {a.get('rounds', '?')} rounds, "
-                  f"{a.get('unanswered', '?')} unanswered")
-    rates = {fmt: med([run["rate"] for run in continuous[fmt]]) for fmt in continuous}
-    if continuous["bmp"] and continuous["png"]:
-        print(f"  median files/s: BMP {rates['bmp']:.1f}, PNG {rates['png']:.1f}; "
-              f"PNG / BMP {rates['png'] / rates['bmp']:.2f}   goal >= 0.8")
+    for moving in (False, True):
+        print()
+        screen = ("a screen that moves all the while (every band of every PNG coded)" if moving
+                  else "a screen that does not change (the PNG encoder codes its bands once)")
+        print(f"continuous capture at interval 1 ms, {args.continuous_seconds:.0f} s counted "
+              f"after 1 s, BMP and PNG alternating, {args.continuous_pairs} each, of {screen}:")
+        for fmt in ("bmp", "png"):
+            for run in continuous[(fmt, moving)]:
+                a = run["answers"]
+                if "slowest_us" in a:
+                    slowest.append(a["slowest_us"] / 1000)
+                print(f"  {fmt:4} {run['rate']:6.1f} files/s ({run['files']} files in all); "
+                      f"window answers: slowest {a.get('slowest_us', 0) / 1000:.1f} ms, median "
+                      f"{a.get('median_us', 0) / 1000:.2f} ms, {a.get('rounds', '?')} rounds, "
+                      f"{a.get('unanswered', '?')} unanswered")
+        runs = {fmt: continuous[(fmt, moving)] for fmt in ("bmp", "png")}
+        if runs["bmp"] and runs["png"]:
+            rates = {fmt: med([run["rate"] for run in runs[fmt]]) for fmt in runs}
+            print(f"  median files/s: BMP {rates['bmp']:.1f}, PNG {rates['png']:.1f}; "
+                  f"PNG / BMP {rates['png'] / rates['bmp']:.2f}   goal >= 0.8")
+    if slowest:
         print(f"  slowest window answer during continuous capture: {max(slowest):.1f} ms"
               "   goal <= 100")
 
