@@ -19,6 +19,12 @@ constexpr uint32_t kKeyMask = 0xFFFFFF;  // of four bytes read, the three a matc
 constexpr size_t kShortMatchReach = 4096;
 constexpr size_t kMaxMatch = 258;
 constexpr int kHashBits = 15;
+// The fast search steps one position further for every 16 literals since the last match, but
+// never more than 64, so that text after a photograph on its row is still probed. The positions
+// stepped over are not in the table either: entering them took as long as probing them, and
+// made the files larger with matches that cost as much as their literals.
+constexpr size_t kSkipShift = 4;
+constexpr size_t kMaxSkip = 64;
 // The thorough search: how many earlier positions of the same three bytes it tries for the
 // longest match. On a flat interface, 128 gives a third fewer bytes than one probe at 2.5 times
 // the time, and as many bytes as zlib's level 6 in two thirds of its time; putting a match off
@@ -156,15 +162,20 @@ void BuildLengths(const uint32_t* freq, int n, int limit, uint8_t* lengths) {
             std::find(order.begin(), order.begin() + used, s) == order.begin() + used)
             order[used++] = s;
     }
-    const auto weightOf = [&](int s) { return freq[s] == 0 ? 1u : freq[s]; };
-    std::sort(order.begin(), order.begin() + used, [&](int a, int b) {
-        return weightOf(a) != weightOf(b) ? weightOf(a) < weightOf(b) : a < b;
-    });
+    // Sorted by weight, then symbol, as one integer each: a comparison without branches.
+    std::array<uint64_t, kLitLenCodes> keys{};
+    for (int i = 0; i < used; ++i)
+        keys[i] = uint64_t{freq[order[i]] == 0 ? 1u : freq[order[i]]} << 16 |
+                  static_cast<uint64_t>(order[i]);
+    std::sort(keys.begin(), keys.begin() + used);
 
     // Two queues: the leaves in ascending weight, and the joined nodes, made in ascending order.
     std::array<uint64_t, 2 * kLitLenCodes> weight{};
     std::array<int, 2 * kLitLenCodes> parent{};
-    for (int i = 0; i < used; ++i) weight[i] = weightOf(order[i]);
+    for (int i = 0; i < used; ++i) {
+        order[i] = static_cast<int>(keys[i] & 0xFFFF);
+        weight[i] = keys[i] >> 16;
+    }
     int leaf = 0, node = used;
     const auto smallest = [&](int made) {
         if (leaf < used && (node >= made || weight[leaf] <= weight[node]))
@@ -705,7 +716,10 @@ void FastDeflater::Parse(bool all) {
             pos = begin + length;
             continue;
         }
-        ++pos;
+        // Far from the last match the probes step over more positions: in a grainy photograph
+        // almost every probe finds nothing or a match of three bytes that costs what its
+        // literals would, and a probe costs most of the coding time there.
+        pos = std::min(pos + 1 + std::min((pos - s.literalsFrom) >> kSkipShift, kMaxSkip), stop);
     }
     s.parsed = all ? s.filled : pos;
 }

@@ -140,6 +140,24 @@ void ApplyFilter(int type, const uint8_t* cur, const uint8_t* prev, size_t n, ui
     }
 }
 
+uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// a - b in each of the eight bytes, without borrows between them.
+uint64_t SubtractBytes(uint64_t a, uint64_t b) {
+    constexpr uint64_t kHigh = 0x8080808080808080u;
+    return ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+}
+
+// A pixel's bytes B, G, R, X read little-endian; its R, G, B in the low three bytes, in the
+// order a little-endian store puts them.
+uint32_t RgbOf(uint32_t bgrx) {
+    return (bgrx >> 16 & 0xFF) | (bgrx & 0xFF00) | (bgrx & 0xFF) << 16;
+}
+
 uint64_t SignedMagnitudes(const uint8_t* filtered, size_t n) {
     uint64_t sum = 0;
     for (size_t i = 0; i < n; ++i) sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
@@ -171,6 +189,11 @@ class RowFilter {
 
     // Writes row y's scanline (RowBytes() bytes) to `out`.
     void Filter(int y, uint8_t* out) {
+        if (filter_ == PngFilter::kUp && y > 0) {
+            // Straight from the picture's rows: the commonest filter in one pass, no copies.
+            UpFromBgrx(picture_.Row(y), picture_.Row(y - 1), out);
+            return;
+        }
         ToRgb(picture_.Row(y), cur_.data());
         if (filter_ != PngFilter::kAdaptive) {
             ApplyFilter(static_cast<int>(filter_), cur_.data(), prev_.data(), n_, out);
@@ -191,6 +214,24 @@ class RowFilter {
     }
 
   private:
+    void UpFromBgrx(const uint8_t* cur, const uint8_t* above, uint8_t* out) const {
+        *out++ = static_cast<uint8_t>(PngFilter::kUp);
+        int x = 0;
+        // Two pixels at a time in a 64-bit word; their six bytes go out in one store of eight,
+        // the last two overwritten by the next pixel, which the loop always leaves to follow.
+        for (; x + 2 < picture_.width; x += 2, cur += 8, above += 8, out += 6) {
+            const uint64_t d = SubtractBytes(Load64(cur), Load64(above));
+            const uint64_t rgb = RgbOf(static_cast<uint32_t>(d)) |
+                                 uint64_t{RgbOf(static_cast<uint32_t>(d >> 32))} << 24;
+            std::memcpy(out, &rgb, sizeof rgb);
+        }
+        for (; x < picture_.width; ++x, cur += 4, above += 4, out += 3) {
+            out[0] = static_cast<uint8_t>(cur[2] - above[2]);
+            out[1] = static_cast<uint8_t>(cur[1] - above[1]);
+            out[2] = static_cast<uint8_t>(cur[0] - above[0]);
+        }
+    }
+
     void ToRgb(const uint8_t* bgrx, uint8_t* rgb) const {
         for (int x = 0; x < picture_.width; ++x, bgrx += 4, rgb += 3) {
             rgb[0] = bgrx[2];

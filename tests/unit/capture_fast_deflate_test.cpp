@@ -158,6 +158,29 @@ TEST(FastDeflater, TheThoroughSearchFindsLongMatchesAmongManyShortOnes) {
     EXPECT_LT(thorough.size(), fast.size() / 2) << thorough.size() << " against " << fast.size();
 }
 
+TEST(FastDeflater, TextAfterLongNoiseIsStillMatched) {
+    // Lines of text between long stretches of noise, as text beside a grainy photograph on its
+    // rows: the probes step over the noise ever faster, but never so far that they step over
+    // the text.
+    const std::vector<uint8_t> text = Words(1500);
+    std::vector<uint8_t> noiseOnly, input;
+    for (uint32_t i = 0; i < 20; ++i) {
+        const std::vector<uint8_t> noise = Random(20000, 41 + i);
+        noiseOnly.insert(noiseOnly.end(), noise.begin(), noise.end());
+        input.insert(input.end(), noise.begin(), noise.end());
+        input.insert(input.end(), text.begin() + 75 * i, text.begin() + 75 * i + 600);
+    }
+    const std::vector<uint8_t> out = Deflate(input, input.size(), true);
+    const testing::Inflated back = RawInflate(out);
+    ASSERT_TRUE(back.ok);
+    EXPECT_TRUE(back.bytes == input);
+    // Coded as literals the text would take about as many bytes as it has (12,000); its first
+    // bytes after the noise are, as the positions stepped over are not in the table.
+    const size_t noiseCoded = Deflate(noiseOnly, noiseOnly.size(), true).size();
+    EXPECT_LT(out.size(), noiseCoded + 8000)
+        << out.size() << " against " << noiseCoded << " for the noise alone";
+}
+
 TEST(FastDeflater, PartsJoinIntoOneStreamAndReachBackAcrossTheJoin) {
     // Noise, so that the only matches are those of the copy.
     const std::vector<uint8_t> first = Random(100000, 10);
