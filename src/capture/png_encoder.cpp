@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 
+#include "capture/adler32.h"
 #include "capture/byte_sink.h"
 #include "capture/fast_deflate.h"
 #include "capture/side_by_side.h"
@@ -140,24 +141,6 @@ void ApplyFilter(int type, const uint8_t* cur, const uint8_t* prev, size_t n, ui
     }
 }
 
-uint64_t Load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// a - b in each of the eight bytes, without borrows between them.
-uint64_t SubtractBytes(uint64_t a, uint64_t b) {
-    constexpr uint64_t kHigh = 0x8080808080808080u;
-    return ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
-}
-
-// A pixel's bytes B, G, R, X read little-endian; its R, G, B in the low three bytes, in the
-// order a little-endian store puts them.
-uint32_t RgbOf(uint32_t bgrx) {
-    return (bgrx >> 16 & 0xFF) | (bgrx & 0xFF00) | (bgrx & 0xFF) << 16;
-}
-
 uint64_t SignedMagnitudes(const uint8_t* filtered, size_t n) {
     uint64_t sum = 0;
     for (size_t i = 0; i < n; ++i) sum += filtered[i] < 128 ? filtered[i] : 256 - filtered[i];
@@ -216,16 +199,7 @@ class RowFilter {
   private:
     void UpFromBgrx(const uint8_t* cur, const uint8_t* above, uint8_t* out) const {
         *out++ = static_cast<uint8_t>(PngFilter::kUp);
-        int x = 0;
-        // Two pixels at a time in a 64-bit word; their six bytes go out in one store of eight,
-        // the last two overwritten by the next pixel, which the loop always leaves to follow.
-        for (; x + 2 < picture_.width; x += 2, cur += 8, above += 8, out += 6) {
-            const uint64_t d = SubtractBytes(Load64(cur), Load64(above));
-            const uint64_t rgb = RgbOf(static_cast<uint32_t>(d)) |
-                                 uint64_t{RgbOf(static_cast<uint32_t>(d >> 32))} << 24;
-            std::memcpy(out, &rgb, sizeof rgb);
-        }
-        for (; x < picture_.width; ++x, cur += 4, above += 4, out += 3) {
+        for (int x = 0; x < picture_.width; ++x, cur += 4, above += 4, out += 3) {
             out[0] = static_cast<uint8_t>(cur[2] - above[2]);
             out[1] = static_cast<uint8_t>(cur[1] - above[1]);
             out[2] = static_cast<uint8_t>(cur[0] - above[0]);
@@ -355,7 +329,7 @@ void DeflateBand(const PixelView& picture, const PngOptions& options, bool only,
             if (!end && filled + rowBytes <= batch.size())
                 continue;
             if (!only)
-                band.adler = adler32_z(band.adler, batch.data(), filled);
+                band.adler = Adler32(static_cast<uint32_t>(band.adler), batch.data(), filled);
             const int flush = !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
             if (!deflater.Feed(batch.data(), filled, flush))
                 return;
@@ -400,7 +374,7 @@ void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool la
             filled += rowBytes;
             if (y + 1 != band.end && filled + rowBytes <= batch.size())
                 continue;
-            band.adler = adler32_z(band.adler, batch.data(), filled);
+            band.adler = Adler32(static_cast<uint32_t>(band.adler), batch.data(), filled);
             deflater.Feed(batch.data(), filled);
             filled = 0;
         }
