@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 #include "capture/adler32.h"
 #include "capture/byte_sink.h"
@@ -37,8 +38,8 @@ struct PreviousPicture {
 struct PngMemory::Kept {
     std::vector<std::vector<uint8_t>> outputs;          // the bands' deflated bytes
     std::vector<std::unique_ptr<FastDeflater>> coders;  // one a thread
-    std::vector<uint8_t> sampleOutput;
-    std::unique_ptr<FastDeflater> sampler;
+    std::vector<std::vector<uint8_t>> sampleOutputs;    // the flat trial's, one a thread
+    std::vector<std::unique_ptr<FastDeflater>> samplers;
     PreviousPicture previous;
     bool keepPicture = false;
 };
@@ -282,6 +283,9 @@ struct Band {
     uLong adler = 1;     // of the band's scanlines, when it is one of several
     uint64_t bytes = 0;  // its scanlines' length
     bool ok = false;
+    // The CRCs of the IDAT chunks its bytes go out in (the zlib stream's header before the first
+    // band's, its check value after the last's), each up to kMaxIdatBytes.
+    std::vector<uLong> chunkCrcs;
 };
 
 // A coder restarted when there is one, else made.
@@ -385,51 +389,6 @@ void DeflateBandOwn(const PixelView& picture, const PngOptions& options, bool la
     }
 }
 
-// Cuts the zlib stream, given in pieces, into IDAT chunks of at most kMaxIdatBytes; the
-// stream's whole length is known before, so each chunk's length is written before its data.
-class IdatWriter {
-  public:
-    IdatWriter(ByteSink& sink, uint64_t streamBytes) : sink_(sink), left_(streamBytes) {}
-
-    bool Append(const uint8_t* data, size_t size) {
-        while (size != 0) {
-            if (inChunk_ == 0) {
-                const uint32_t length =
-                    static_cast<uint32_t>(std::min<uint64_t>(left_, kMaxIdatBytes));
-                uint8_t head[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
-                Set32(head, length);
-                if (length == 0 || !sink_.Put(head, sizeof head))
-                    return false;
-                inChunk_ = length;
-                crc_ = crc32(0, head + 4, 4);
-            }
-            const size_t take = static_cast<size_t>(std::min<uint64_t>(size, inChunk_));
-            crc_ = crc32_z(crc_, data, take);
-            if (!sink_.Put(data, take))
-                return false;
-            data += take;
-            size -= take;
-            inChunk_ -= take;
-            left_ -= take;
-            if (inChunk_ == 0) {
-                uint8_t crc[4];
-                Set32(crc, static_cast<uint32_t>(crc_));
-                if (!sink_.Put(crc, sizeof crc))
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    bool Complete() const { return left_ == 0 && inChunk_ == 0; }
-
-  private:
-    ByteSink& sink_;
-    uint64_t left_;
-    uint64_t inChunk_ = 0;
-    uLong crc_ = 0;
-};
-
 bool PutChunk(ByteSink& sink, const char type[4], const std::vector<uint8_t>& data) {
     std::vector<uint8_t> chunk;
     Put32(chunk, static_cast<uint32_t>(data.size()));
@@ -453,17 +412,125 @@ std::vector<uint8_t> ZlibHeader(const PngOptions& options) {
     return {static_cast<uint8_t>(cmf), static_cast<uint8_t>(flg)};
 }
 
-// The picture's scanlines deflated, band by band, ready to be written.
-struct Deflated {
-    std::vector<Band> bands;
-    bool only = false;                     // one band holding zlib's whole stream
-    std::vector<uint8_t> header, trailer;  // of the joined stream, when not `only`
+// The IDAT chunks of one band: its bytes cut at kMaxIdatBytes, `before` in front of its first
+// chunk and `afterBytes` bytes, not yet known, after its last.
+std::vector<uLong> ChunkCrcs(const std::vector<uint8_t>& bytes,
+                             const std::vector<uint8_t>& before) {
+    static const uint8_t kType[4] = {'I', 'D', 'A', 'T'};
+    std::vector<uLong> crcs;
+    size_t at = 0;
+    do {
+        uLong crc = crc32(0, kType, 4);
+        size_t room = kMaxIdatBytes;
+        if (at == 0 && !before.empty()) {
+            crc = crc32(crc, before.data(), static_cast<uInt>(before.size()));
+            room -= before.size();
+        }
+        const size_t take = std::min(room, bytes.size() - at);
+        crc = crc32_z(crc, bytes.data() + at, take);
+        crcs.push_back(crc);
+        at += take;
+    } while (at < bytes.size());
+    return crcs;
+}
 
-    uint64_t StreamBytes() const {
-        uint64_t bytes = header.size() + trailer.size();
-        for (const Band& band : bands) bytes += band.deflated.size();
-        return bytes;
+// Writes the file as its bands are deflated, each band as soon as it and those before it are:
+// the thread that finishes one writes what is ready, while the other codes on. The signature and
+// header go first; the stream's check value and the end chunk when the last band is written.
+class OrderedPngWriter {
+  public:
+    OrderedPngWriter(ByteSink& sink, std::vector<Band>& bands, std::vector<uint8_t> streamHead,
+                     bool joined)
+        : sink_(sink),
+          bands_(bands),
+          head_(std::move(streamHead)),
+          joined_(joined),
+          ready_(bands.size(), 0) {}
+
+    bool WriteHeader(const PixelView& picture) {
+        static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::vector<uint8_t> header;
+        Put32(header, static_cast<uint32_t>(picture.width));
+        Put32(header, static_cast<uint32_t>(picture.height));
+        header.insert(header.end(),
+                      {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
+        ok_ = sink_.Put(kSignature, sizeof kSignature) && PutChunk(sink_, "IHDR", header);
+        return ok_;
     }
+
+    // The bytes in front of band i's first chunk.
+    const std::vector<uint8_t>& Before(size_t i) const { return i == 0 ? head_ : none_; }
+
+    // From the band's thread once it is deflated, or has failed.
+    void BandDone(size_t i) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_[i] = 1;
+        if (writing_)
+            return;  // the thread writing takes it in turn
+        writing_ = true;
+        while (ok_ && next_ < bands_.size() && ready_[next_]) {
+            const size_t band = next_;
+            lock.unlock();
+            const bool written = WriteBand(band);
+            lock.lock();
+            ok_ = ok_ && written;
+            ++next_;
+        }
+        writing_ = false;
+    }
+
+    // After every band: whether the whole file went out.
+    bool Complete() const { return ok_ && next_ == bands_.size(); }
+
+  private:
+    bool WriteBand(size_t i) {
+        const Band& band = bands_[i];
+        if (!band.ok)
+            return false;
+        const bool last = i + 1 == bands_.size();
+        uint8_t trailer[4];
+        if (last && joined_) {
+            uLong adler = bands_[0].adler;
+            for (size_t k = 1; k < bands_.size(); ++k)
+                adler =
+                    adler32_combine(adler, bands_[k].adler, static_cast<z_off_t>(bands_[k].bytes));
+            Set32(trailer, static_cast<uint32_t>(adler));
+        }
+        const std::vector<uint8_t>& before = Before(i);
+        size_t at = 0;
+        for (size_t c = 0; c < band.chunkCrcs.size(); ++c) {
+            const size_t room = kMaxIdatBytes - (c == 0 ? before.size() : 0);
+            const size_t take = std::min(room, band.deflated.size() - at);
+            const bool withTrailer = last && joined_ && c + 1 == band.chunkCrcs.size();
+            const size_t length =
+                (c == 0 ? before.size() : 0) + take + (withTrailer ? sizeof trailer : 0);
+            uint8_t chunkHead[8] = {0, 0, 0, 0, 'I', 'D', 'A', 'T'};
+            Set32(chunkHead, static_cast<uint32_t>(length));
+            uLong crc = band.chunkCrcs[c];
+            if (withTrailer)
+                crc = crc32(crc, trailer, sizeof trailer);
+            uint8_t crcBytes[4];
+            Set32(crcBytes, static_cast<uint32_t>(crc));
+            if (!sink_.Put(chunkHead, sizeof chunkHead) ||
+                (c == 0 && !before.empty() && !sink_.Put(before.data(), before.size())) ||
+                (take != 0 && !sink_.Put(band.deflated.data() + at, take)) ||
+                (withTrailer && !sink_.Put(trailer, sizeof trailer)) ||
+                !sink_.Put(crcBytes, sizeof crcBytes))
+                return false;
+            at += take;
+        }
+        return !last || PutChunk(sink_, "IEND", {});
+    }
+
+    ByteSink& sink_;
+    std::vector<Band>& bands_;
+    const std::vector<uint8_t> head_, none_;
+    const bool joined_;
+    std::mutex mutex_;
+    std::vector<char> ready_;
+    size_t next_ = 0;
+    bool writing_ = false;
+    bool ok_ = false;
 };
 
 // Keeps the picture's rows that changed (all of them unless bands were reused) and its bands'
@@ -502,11 +569,19 @@ bool RowsUnchanged(const PixelView& picture, const PreviousPicture& previous, in
     return true;
 }
 
-// Empty bands when memory runs out. With `record`, the picture is remembered there for the next
-// encoding; with `reuse` too (the record holds a picture of this size encoded the same way), the
-// bands it shows unchanged keep the bytes they have in the kept memory.
-Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options,
-                          PreviousPicture* record, bool reuse) {
+// The picture's scanlines deflated, band by band, and written as they are.
+struct Deflated {
+    std::vector<Band> bands;  // their outputs go back to the kept memory
+    bool deflated = false;    // every band, memory having sufficed
+    bool written = false;     // and the whole file taken by the sink
+};
+
+// Deflates the scanlines and writes the file into `sink`. With `record`, the picture is
+// remembered there for the next encoding; with `reuse` too (the record holds a picture of this
+// size encoded the same way), the bands it shows unchanged keep the bytes they have in the kept
+// memory.
+Deflated DeflateAndWrite(const PixelView& picture, const PngOptions& options,
+                         PreviousPicture* record, bool reuse, ByteSink& sink) {
     Deflated result;
     try {
         const uint64_t rowBytes = 1 + uint64_t{kBytesPerPixel} * picture.width;
@@ -556,9 +631,12 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options,
             coders->resize(static_cast<size_t>(workers));
 
         // zlib writes the whole stream of a single band; the joined bands get their header
-        // and check value here.
+        // and check value from the writer.
         const bool only = bandCount == 1 && options.deflater == PngDeflater::kZlib;
-        result.only = only;
+        OrderedPngWriter writer(sink, bands, only ? std::vector<uint8_t>{} : ZlibHeader(options),
+                                !only);
+        if (!writer.WriteHeader(picture))
+            return result;
         // Each thread takes the next band when it has finished one: a thread that another
         // program slows down (the X server, grabbing the next screen) takes fewer.
         std::atomic<int> next{0};
@@ -575,51 +653,29 @@ Deflated DeflateScanlines(const PixelView& picture, const PngOptions& options,
                                    (*coders)[static_cast<size_t>(worker)]);
                 else
                     DeflateBand(picture, options, only, i + 1 == bandCount, bands[i]);
+                if (bands[i].ok) {
+                    try {
+                        bands[i].chunkCrcs =
+                            ChunkCrcs(bands[i].deflated, writer.Before(static_cast<size_t>(i)));
+                    } catch (const std::exception&) {
+                        bands[i].ok = false;  // out of memory
+                    }
+                }
+                writer.BandDone(static_cast<size_t>(i));
             }
         };
         RunSideBySide(workers, work);
+        result.written = writer.Complete();
         for (const Band& band : bands)
             if (!band.ok)
-                return {};
+                return result;
         if (record)
             Remember(picture, bands, reused, workers, *record);
-
-        if (!only) {
-            result.header = ZlibHeader(options);
-            uLong adler = bands[0].adler;
-            for (size_t i = 1; i < bands.size(); ++i)
-                adler =
-                    adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].bytes));
-            Put32(result.trailer, static_cast<uint32_t>(adler));
-        }
+        result.deflated = true;
         return result;
     } catch (const std::exception&) {
-        return {};  // out of memory
+        return result;  // out of memory
     }
-}
-
-uint64_t FileBytes(const Deflated& deflated) {
-    const uint64_t stream = deflated.StreamBytes();
-    return 8 + 25 + stream + (stream + kMaxIdatBytes - 1) / kMaxIdatBytes * 12 + 12;
-}
-
-bool WriteDeflated(const PixelView& picture, const Deflated& deflated, ByteSink& sink) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    sink.Expect(FileBytes(deflated));
-    std::vector<uint8_t> header;
-    Put32(header, static_cast<uint32_t>(picture.width));
-    Put32(header, static_cast<uint32_t>(picture.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
-    if (!sink.Put(kSignature, sizeof kSignature) || !PutChunk(sink, "IHDR", header))
-        return false;
-    IdatWriter idat(sink, deflated.StreamBytes());
-    if (!idat.Append(deflated.header.data(), deflated.header.size()))
-        return false;
-    for (const Band& band : deflated.bands)
-        if (!idat.Append(band.deflated.data(), band.deflated.size()))
-            return false;
-    return idat.Append(deflated.trailer.data(), deflated.trailer.size()) && idat.Complete() &&
-           PutChunk(sink, "IEND", {});
 }
 
 // The flat trial's stripes: their first rows, each of rowsPerStripe rows.
@@ -645,24 +701,45 @@ TrialStripes TrialStripesOf(const PixelView& picture) {
 
 // The deflated size of the trial's stripes, filtered and searched as given.
 uint64_t SampledSize(const PixelView& picture, PngFilter filter, MatchEffort effort,
-                     const TrialStripes& trial, PngMemory* memory) {
-    RowFilter rows(picture, filter);
-    std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(trial.rowsPerStripe));
-    std::vector<uint8_t> ownOut;
-    std::unique_ptr<FastDeflater> ownCoder;
-    std::vector<uint8_t>& out = memory ? memory->kept().sampleOutput : ownOut;
-    std::unique_ptr<FastDeflater>& coder = memory ? memory->kept().sampler : ownCoder;
-    uint64_t bytes = 0;
-    for (const int first : trial.firsts) {
-        rows.StartAt(first);
-        for (int r = 0; r < trial.rowsPerStripe; ++r)
-            rows.Filter(first + r, stripe.data() + rows.RowBytes() * static_cast<size_t>(r));
-        out.clear();
-        FastDeflater& deflater = CoderFor(coder, out, effort);
-        deflater.Feed(stripe.data(), stripe.size());
-        deflater.Finish(true);
-        bytes += out.size();
+                     const TrialStripes& trial, const PngOptions& options) {
+    // The stripes side by side, each thread with a coder of its own.
+    const int workers = std::min(options.threads, static_cast<int>(trial.firsts.size()));
+    std::vector<std::vector<uint8_t>> ownOuts;
+    std::vector<std::unique_ptr<FastDeflater>> ownCoders;
+    std::vector<std::vector<uint8_t>>& outs =
+        options.memory ? options.memory->kept().sampleOutputs : ownOuts;
+    std::vector<std::unique_ptr<FastDeflater>>& coders =
+        options.memory ? options.memory->kept().samplers : ownCoders;
+    if (outs.size() < static_cast<size_t>(workers)) {
+        outs.resize(static_cast<size_t>(workers));
+        coders.resize(static_cast<size_t>(workers));
     }
+    std::atomic<size_t> next{0};
+    std::atomic<uint64_t> bytes{0};
+    std::atomic<bool> failed{false};
+    RunSideBySide(workers, [&](int worker) {
+        try {
+            RowFilter rows(picture, filter);
+            std::vector<uint8_t> stripe(rows.RowBytes() * static_cast<size_t>(trial.rowsPerStripe));
+            std::vector<uint8_t>& out = outs[static_cast<size_t>(worker)];
+            for (size_t i = next++; i < trial.firsts.size(); i = next++) {
+                const int first = trial.firsts[i];
+                rows.StartAt(first);
+                for (int r = 0; r < trial.rowsPerStripe; ++r)
+                    rows.Filter(first + r,
+                                stripe.data() + rows.RowBytes() * static_cast<size_t>(r));
+                out.clear();
+                FastDeflater& deflater = CoderFor(coders[static_cast<size_t>(worker)], out, effort);
+                deflater.Feed(stripe.data(), stripe.size());
+                deflater.Finish(true);
+                bytes += out.size();
+            }
+        } catch (const std::exception&) {
+            failed = true;
+        }
+    });
+    if (failed)
+        throw std::bad_alloc();
     return bytes;
 }
 
@@ -678,11 +755,9 @@ bool UnfilteredLooksSmaller(const PixelView& picture, const PngOptions& options)
     const TrialStripes trial = TrialStripesOf(picture);
     const double scanlines = (1.0 + 3.0 * picture.width) *
                              static_cast<double>(trial.firsts.size()) * trial.rowsPerStripe;
-    const uint64_t filtered =
-        SampledSize(picture, options.filter, options.effort, trial, options.memory);
+    const uint64_t filtered = SampledSize(picture, options.filter, options.effort, trial, options);
     return static_cast<double>(filtered) < options.unfilteredRetryBelow * scanlines &&
-           SampledSize(picture, PngFilter::kNone, options.flatEffort, trial, options.memory) <
-               filtered;
+           SampledSize(picture, PngFilter::kNone, options.flatEffort, trial, options) < filtered;
 }
 
 // Whether the previous picture was of this size and encoded with these options, so that what
@@ -756,8 +831,8 @@ bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sin
             chosen.filter = PngFilter::kNone;
             chosen.effort = options.flatEffort;
         }
-        Deflated deflated = DeflateScanlines(picture, chosen, previous, reuse);
-        if (previous && !deflated.bands.empty()) {
+        Deflated deflated = DeflateAndWrite(picture, chosen, previous, reuse, sink);
+        if (previous && deflated.deflated) {
             previous->filter = options.filter;
             previous->effort = options.effort;
             previous->flatEffort = options.flatEffort;
@@ -765,7 +840,7 @@ bool WritePng(const PixelView& picture, const PngOptions& options, ByteSink& sin
             previous->flat = flat;
             previous->valid = true;
         }
-        const bool written = !deflated.bands.empty() && WriteDeflated(picture, deflated, sink);
+        const bool written = deflated.written;
         if (options.memory) {
             std::vector<std::vector<uint8_t>>& kept = options.memory->kept().outputs;
             for (size_t i = 0; i < deflated.bands.size() && i < kept.size(); ++i)

@@ -61,7 +61,10 @@ TEST(ByteSink, PiecesMakeTheFileAndARefusedPieceFailsTheWrite) {
         CountingSink whole;
         ASSERT_TRUE(format.write(picture.View(), whole));
         EXPECT_EQ(whole.bytes, format.encode(picture.View()));
-        EXPECT_EQ(whole.expected, whole.bytes.size()) << "the length told before";
+        // PNG goes out band by band as each is deflated, before its length is known.
+        if (std::string(format.name) != "png") {
+            EXPECT_EQ(whole.expected, whole.bytes.size()) << "the length told before";
+        }
         EXPECT_GT(whole.pieces, 4);
         for (const int refuseAt : {0, 1, whole.pieces / 2, whole.pieces - 1}) {
             SCOPED_TRACE("refused at piece " + std::to_string(refuseAt));

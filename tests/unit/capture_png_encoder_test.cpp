@@ -174,6 +174,16 @@ TEST(PngEncoder, EveryFilterRoundTripsAtOddSizes) {
             ExpectDecodesTo(file, picture);
         }
     }
+    // One thread, one band: its six megabytes go out in chunks of their own, the stream's
+    // header in front of the first and its check value after the last.
+    const Picture picture = Noise(1921, 1081);
+    PngOptions options;
+    options.threads = 1;
+    const std::vector<uint8_t> file = EncodePng(picture.View(), options);
+    int idats = 0;
+    Scanlines(file, picture.width, picture.height, &idats);
+    EXPECT_GE(idats, 6);
+    ExpectDecodesTo(file, picture);
 }
 
 TEST(PngEncoder, ZlibLevelsStrategiesAndBandsGiveTheSamePixels) {
