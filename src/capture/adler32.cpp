@@ -1,9 +1,6 @@
 #include "capture/adler32.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define VELLUM_ADLER_SSE2 1
-#endif
+#include "capture/sse2.h"
 
 namespace vellum {
 namespace {
@@ -19,7 +16,7 @@ void AddBytes(uint32_t& a, uint32_t& b, const uint8_t* data, size_t size) {
     }
 }
 
-#ifdef VELLUM_ADLER_SSE2
+#ifdef VELLUM_HAS_SSE2
 uint32_t Sum32(__m128i v) {
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -57,7 +54,7 @@ uint32_t Adler32(uint32_t adler, const uint8_t* data, size_t size) {
     while (size != 0) {
         const size_t run = size < kMaxRun ? size : kMaxRun;
         size_t done = 0;
-#ifdef VELLUM_ADLER_SSE2
+#ifdef VELLUM_HAS_SSE2
         done = run / 16 * 16;
         AddChunks(a, b, data, run / 16);
 #endif

@@ -45,6 +45,10 @@ constexpr int kLitLenCodes = 286;
 constexpr int kDistCodes = 30;
 constexpr int kLengthCodes = 19;
 constexpr int kMaxBits = 15;
+// The literal/length code is kept a bit shorter than deflate allows, so that four literals (56
+// bits) go out with one store; it costs a block a few bytes where its literals' counts are most
+// skewed.
+constexpr int kMaxLiteralBits = 14;
 constexpr int kMaxLengthBits = 7;
 
 constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
@@ -143,10 +147,14 @@ size_t MatchLength(const uint8_t* a, const uint8_t* b, size_t limit) {
     return n;
 }
 
+// The low `bits` bits of code in reverse order: the 16 bits swapped in halves, then quarters,
+// down to single bits, and shifted back.
 uint16_t ReverseBits(uint32_t code, int bits) {
-    uint32_t r = 0;
-    for (int i = 0; i < bits; ++i, code >>= 1) r = (r << 1) | (code & 1);
-    return static_cast<uint16_t>(r);
+    code = (code & 0x5555) << 1 | (code >> 1 & 0x5555);
+    code = (code & 0x3333) << 2 | (code >> 2 & 0x3333);
+    code = (code & 0x0F0F) << 4 | (code >> 4 & 0x0F0F);
+    code = (code & 0x00FF) << 8 | (code >> 8 & 0x00FF);
+    return static_cast<uint16_t>(code >> (16 - bits));
 }
 
 // Lengths of a Huffman code for `freq` of at most `limit` bits; unused symbols get 0. With
@@ -395,7 +403,7 @@ void PutBlock(BitWriter& bits, const uint8_t* input, Block& block, bool final) {
     block.MergeLiteralCounts();
     block.litFreq[kEndOfBlock] = 1;
     uint8_t litLengths[kLitLenCodes], distLengths[kDistCodes];
-    BuildLengths(block.litFreq.data(), kLitLenCodes, kMaxBits, litLengths);
+    BuildLengths(block.litFreq.data(), kLitLenCodes, kMaxLiteralBits, litLengths);
     BuildLengths(block.distFreq.data(), kDistCodes, kMaxBits, distLengths);
     int litCount = kLitLenCodes, distCount = kDistCodes;
     while (litLengths[litCount - 1] == 0) --litCount;
@@ -449,7 +457,7 @@ void PutBlock(BitWriter& bits, const uint8_t* input, Block& block, bool final) {
     uint16_t litCodes[kLitLenCodes], distCodes[kDistCodes];
     MakeCodes(litLengths, kLitLenCodes, litCodes);
     MakeCodes(distLengths, kDistCodes, distCodes);
-    // A literal's code and its length in one word: three literals (45 bits at most) go out with
+    // A literal's code and its length in one word: four literals (56 bits at most) go out with
     // one flush, a match's four fields (48 bits at most) with another.
     uint32_t literalCode[256];
     for (int b = 0; b < 256; ++b) literalCode[b] = litCodes[b] | uint32_t{litLengths[b]} << 16;
@@ -457,12 +465,14 @@ void PutBlock(BitWriter& bits, const uint8_t* input, Block& block, bool final) {
     BitCursor out = bits.Open();
     for (const Sequence& s : block.sequences) {
         const uint8_t* literalsEnd = at + s.literals;
-        for (; at + 3 <= literalsEnd; at += 3) {
-            const uint32_t a = literalCode[at[0]], b = literalCode[at[1]], c = literalCode[at[2]];
-            const int aBits = static_cast<int>(a >> 16), bBits = static_cast<int>(b >> 16);
-            out.Add((a & 0xFFFF) | uint64_t{b & 0xFFFF} << aBits |
-                        uint64_t{c & 0xFFFF} << (aBits + bBits),
-                    aBits + bBits + static_cast<int>(c >> 16));
+        for (; at + 4 <= literalsEnd; at += 4) {
+            const uint32_t a = literalCode[at[0]], b = literalCode[at[1]], c = literalCode[at[2]],
+                           d = literalCode[at[3]];
+            const int aBits = static_cast<int>(a >> 16), bBits = static_cast<int>(b >> 16),
+                      cBits = static_cast<int>(c >> 16);
+            const uint64_t ab = (a & 0xFFFF) | uint64_t{b & 0xFFFF} << aBits;
+            const uint64_t cd = (c & 0xFFFF) | uint64_t{d & 0xFFFF} << cBits;
+            out.Add(ab | cd << (aBits + bBits), aBits + bBits + cBits + static_cast<int>(d >> 16));
             out.Flush();
         }
         for (; at != literalsEnd; ++at) {

@@ -15,6 +15,7 @@
 #include "capture/byte_sink.h"
 #include "capture/fast_deflate.h"
 #include "capture/side_by_side.h"
+#include "capture/sse2.h"
 
 namespace vellum {
 
@@ -200,7 +201,29 @@ class RowFilter {
   private:
     void UpFromBgrx(const uint8_t* cur, const uint8_t* above, uint8_t* out) const {
         *out++ = static_cast<uint8_t>(PngFilter::kUp);
-        for (int x = 0; x < picture_.width; ++x, cur += 4, above += 4, out += 3) {
+        int x = 0;
+#ifdef VELLUM_HAS_SSE2
+        // Four pixels at a time: subtracted, red and blue swapped in each, and their twelve bytes
+        // put out in two stores of eight, the last two bytes of each overwritten after; the loop
+        // leaves at least one pixel to follow, so that nothing is written past the row.
+        const __m128i green = _mm_set1_epi32(0x0000FF00);
+        const __m128i low = _mm_set1_epi32(0x000000FF);
+        const __m128i first = _mm_set1_epi64x(0x0000000000FFFFFF);
+        const __m128i second = _mm_set1_epi64x(0x0000FFFFFF000000);
+        for (; x + 4 < picture_.width; x += 4, cur += 16, above += 16, out += 12) {
+            const __m128i v =
+                _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cur)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(above)));
+            const __m128i rgb = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(v, green), _mm_and_si128(_mm_srli_epi32(v, 16), low)),
+                _mm_slli_epi32(_mm_and_si128(v, low), 16));
+            const __m128i packed = _mm_or_si128(_mm_and_si128(rgb, first),
+                                                _mm_and_si128(_mm_srli_epi64(rgb, 8), second));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6), _mm_srli_si128(packed, 8));
+        }
+#endif
+        for (; x < picture_.width; ++x, cur += 4, above += 4, out += 3) {
             out[0] = static_cast<uint8_t>(cur[2] - above[2]);
             out[1] = static_cast<uint8_t>(cur[1] - above[1]);
             out[2] = static_cast<uint8_t>(cur[0] - above[0]);
