@@ -274,9 +274,10 @@ int CmdMouse(const Args& args) {
     return ok ? kExitOk : kExitFailed;
 }
 
-// key CHORD [CHORD ...] [--down | --up] [--hold-ms=N]: presses each chord ("ctrl+alt+a",
-// "snapshot", "ctrl+f12") and releases it in reverse order. --down only presses, --up only
-// releases.
+// key CHORD [CHORD ...] [--down | --up] [--hold-ms=N] [--linger-ms=N]: presses each chord
+// ("ctrl+alt+a", "snapshot", "ctrl+f12") and releases it in reverse order. --down only presses,
+// --up only releases. --linger-ms keeps the process for that long after its line, so that the
+// end of a Wine process does not take a processor from what the key set off.
 int CmdKey(const Args& args) {
     if (args.Count() == 0)
         throw UsageError{L"key needs a chord"};
@@ -298,6 +299,8 @@ int CmdKey(const Args& args) {
             ok = Send(ups) && ok;
     }
     JsonLine().Bool("sent", ok).Emit();
+    if (const DWORD linger = static_cast<DWORD>(args.OptionNumber(L"linger-ms", 0)))
+        Sleep(linger);
     return ok ? kExitOk : kExitFailed;
 }
 

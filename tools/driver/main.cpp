@@ -21,7 +21,7 @@ constexpr Command kCommands[] = {
     {L"tooltips", driver::CmdTooltips, "tooltips WINDOW [--all]"},
     {L"click", driver::CmdClick, "click WINDOW [--double] [--right] [--at=X,Y]"},
     {L"mouse", driver::CmdMouse, "mouse move|down|up|rdown|rup|click X Y [X Y ...] [--step-ms=N]"},
-    {L"key", driver::CmdKey, "key CHORD [CHORD ...] [--down|--up] [--hold-ms=N]"},
+    {L"key", driver::CmdKey, "key CHORD [CHORD ...] [--down|--up] [--hold-ms=N] [--linger-ms=N]"},
     {L"post", driver::CmdPost, "post WINDOW MSG [WPARAM [LPARAM]]"},
     {L"send", driver::CmdSend, "send WINDOW MSG [WPARAM [LPARAM]] [--timeout=MS]"},
     {L"settext", driver::CmdSetText, "settext WINDOW TEXT"},

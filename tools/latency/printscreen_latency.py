@@ -28,6 +28,10 @@ run to the next, so subtracting a baseline's median from "from spawn" would leav
 The program's keyboard hook runs on a thread of its own and only posts to the window, so
 SendInput is not held up by the capture; between the key-down and the line lies only the
 key-up's SendInput (a round trip to that hook thread), which this count leaves out.
+The driver of a PrintScreen stays on for --linger milliseconds after its line (300 unless told):
+a Wine process's end takes a good part of a processor for tens of milliseconds, which would
+otherwise fall on the save being timed, and a user's key press ends no process. --linger 0
+measures as before, with that end overlapping the save.
 
     (source scripts/wine-env.sh; export VELLUM_XVFB=1; vellum_env_up tests;
      /usr/bin/python3 tools/latency/printscreen_latency.py --rounds 15)
@@ -374,10 +378,13 @@ class FolderEvents:
         os.close(self.fd)
 
 
-def injected_key(env, chord):
+def injected_key(env, chord, linger_ms=0):
     """Runs `vellum_driver key CHORD`; returns (spawn, sent, exited) monotonic times, where sent
-    is the arrival of the driver's line written right after SendInput returned."""
+    is the arrival of the driver's line written right after SendInput returned. The driver
+    stays linger_ms after that line before it ends."""
     argv = [env.wine, str(env.driver_exe), "key", chord]
+    if linger_ms:
+        argv.append(f"--linger-ms={linger_ms}")
     spawn = time.monotonic()
     proc = subprocess.Popen(argv, env=env.environ(), stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -410,8 +417,9 @@ def is_part(mask, name):
 class Capturer:
     """The program, hidden, saving PrintScreens into its output folder."""
 
-    def __init__(self, env, driver, root):
+    def __init__(self, env, driver, root, linger_ms):
         self.env, self.driver = env, driver
+        self.linger_ms = linger_ms
         self.program = Program(env, driver, root / "app")
         self.out = self.program.start_with_output(root, "bmp")
         self.format = "bmp"
@@ -439,7 +447,7 @@ class Capturer:
         """One PrintScreen saved as fmt: the times and the file's size."""
         self.choose(fmt)
         start = self.watch.mark()
-        spawn, sent, exited = injected_key(self.env, "snapshot")
+        spawn, sent, exited = injected_key(self.env, "snapshot", self.linger_ms)
         final = self.watch.wait_for(start, is_final(fmt), timeout=60)
         if final is None:
             raise E2EError(f"no .{fmt} file within 60 s of PrintScreen")
@@ -573,6 +581,8 @@ def main():
     parser.add_argument("--settle", type=float, default=0.4,
                         help="seconds of quiet before each measurement")
     parser.add_argument("--keep", type=Path, help="leave the last file of each kind here")
+    parser.add_argument("--linger", type=int, default=300,
+                        help="ms the driver of a PrintScreen stays after the key (0: ends at once)")
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
 
@@ -607,7 +617,7 @@ def main():
         pictures.append(picture)
         picture_paths.append(path)
 
-    capturer = Capturer(env, driver, root)
+    capturer = Capturer(env, driver, root, args.linger)
     mover = MovingScreen(env, pictures[0])
     rng = random.Random(args.seed)
     kinds = FORMATS + ["scrot", "base"]
@@ -684,6 +694,8 @@ def main():
     print("from key: from the driver's line written after SendInput; from spawn: from the start "
           "of the driver process (driver start: from there to its line); key->.part: from key "
           "to the creation of the temporary .vellum-part file")
+    print(f"the driver of each PrintScreen stayed {args.linger} ms after its line (--linger), "
+          "so that its end did not fall on the save")
 
     def ratio(a, b):
         return figures[a]["key"] / figures[b]["key"]
