@@ -106,33 +106,31 @@ class StringTable {
         uint32_t* slots;
         uint32_t* recent;
 
-        // The code of prefix + index, or 0 when the table lacks it; `slot` is where it would go.
-        uint32_t Find(uint32_t prefix, uint32_t index, uint32_t& slot) const {
+        // The code of prefix + index; when the table lacks it, kMissing plus the slot where it
+        // would go. A recent entry holds index + 1, so that an empty one (0) matches no index.
+        uint32_t Find(uint32_t prefix, uint32_t index) const {
             const uint32_t last = recent[prefix];
-            if (last >> kGifMaxCodeBits == index && last != 0)
+            if (last >> kGifMaxCodeBits == index + 1)
                 return last & (kTableSize - 1);
             const uint32_t key = prefix << 8 | index;
             uint32_t at = (key * 2654435761u) >> (32 - kSlotBits);
-            for (;;) {
-                const uint32_t entry = slots[at];
-                if (entry == 0) {
-                    slot = at;
-                    return 0;
-                }
-                if (entry >> kGifMaxCodeBits == key) {
-                    recent[prefix] = index << kGifMaxCodeBits | (entry & (kTableSize - 1));
-                    return entry & (kTableSize - 1);
-                }
+            uint32_t entry;
+            while ((entry = slots[at]) != 0 && entry >> kGifMaxCodeBits != key)
                 at = (at + 1) & (kSlots - 1);
-            }
+            if (entry == 0)
+                return kMissing | at;
+            recent[prefix] = (index + 1) << kGifMaxCodeBits | (entry & (kTableSize - 1));
+            return entry & (kTableSize - 1);
         }
 
         void Add(uint32_t slot, uint32_t prefix, uint32_t index, uint32_t code) const {
             slots[slot] = (prefix << 8 | index) << kGifMaxCodeBits | code;
-            recent[prefix] = index << kGifMaxCodeBits | code;
+            recent[prefix] = (index + 1) << kGifMaxCodeBits | code;
         }
     };
     View view() { return {slots_.data(), recent_.data()}; }
+
+    static constexpr uint32_t kMissing = 0x80000000u;
 
   private:
     static constexpr int kSlotBits = 14;
@@ -179,15 +177,14 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
     for (size_t i = 1;; i = 0) {
         for (; i < n; ++i) {
             const uint32_t index = indices[i];
-            uint32_t slot = 0;
-            const uint32_t code = strings.Find(prefix, index, slot);
-            if (code != 0) {
-                prefix = code;
+            const uint32_t found = strings.Find(prefix, index);
+            if (found < StringTable::kMissing) {
+                prefix = found;
                 continue;
             }
             bits.Room(codes);
             codes.Put(prefix, codeBits);
-            strings.Add(slot, prefix, index, nextCode++);
+            strings.Add(found & ~StringTable::kMissing, prefix, index, nextCode++);
             // The decoder learns each entry one code later than we do, so a width covers codes
             // up to nextCode - 1, the entry just added, which the very next code may already be.
             if (nextCode > (1u << codeBits) && codeBits < kGifMaxCodeBits)
