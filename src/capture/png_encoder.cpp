@@ -494,7 +494,12 @@ class OrderedPngWriter {
         while (ok_ && next_ < bands_.size() && ready_[next_]) {
             const size_t band = next_;
             lock.unlock();
-            const bool written = WriteBand(band);
+            bool written = false;
+            try {
+                written = WriteBand(band);
+            } catch (const std::exception&) {
+                // out of memory for a chunk's bytes: the file is not complete
+            }
             lock.lock();
             ok_ = ok_ && written;
             ++next_;
