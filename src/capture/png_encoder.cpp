@@ -435,8 +435,9 @@ std::vector<uint8_t> ZlibHeader(const PngOptions& options) {
     return {static_cast<uint8_t>(cmf), static_cast<uint8_t>(flg)};
 }
 
-// The IDAT chunks of one band: its bytes cut at kMaxIdatBytes, `before` in front of its first
-// chunk and `afterBytes` bytes, not yet known, after its last.
+// The CRCs of one band's IDAT chunks: its bytes cut at kMaxIdatBytes, `before` in front of its
+// first chunk. The last band's last chunk also carries the stream's check value, added to its CRC
+// when it is written.
 std::vector<uLong> ChunkCrcs(const std::vector<uint8_t>& bytes,
                              const std::vector<uint8_t>& before) {
     static const uint8_t kType[4] = {'I', 'D', 'A', 'T'};
@@ -475,8 +476,8 @@ class OrderedPngWriter {
         std::vector<uint8_t> header;
         Put32(header, static_cast<uint32_t>(picture.width));
         Put32(header, static_cast<uint32_t>(picture.height));
-        header.insert(header.end(),
-                      {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
+        // 8 bits, RGB, deflate, filters, no interlace
+        header.insert(header.end(), {8, 2, 0, 0, 0});
         ok_ = sink_.Put(kSignature, sizeof kSignature) && PutChunk(sink_, "IHDR", header);
         return ok_;
     }
