@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "capture/side_by_side.h"
+#include "capture/sse2.h"
 
 namespace vellum {
 namespace {
@@ -484,10 +485,10 @@ bool GifColours::exact() const {
 }
 
 void GifColours::MapRow(const uint8_t* bgrx, int width, uint8_t* indices) const {
-    // Screens are mostly runs of one colour: a colour is looked up when it changes.
-    uint32_t last = kNoColour;
-    uint8_t index = 0;
     if (lookup_->colours) {
+        // Screens are mostly runs of one colour: a colour is looked up when it changes.
+        uint32_t last = kNoColour;
+        uint8_t index = 0;
         const ColourSet& colours = *lookup_->colours;
         for (int x = 0; x < width; ++x, bgrx += 4) {
             const uint32_t colour = ColourAt(bgrx);
@@ -499,15 +500,27 @@ void GifColours::MapRow(const uint8_t* bgrx, int width, uint8_t* indices) const 
         }
         return;
     }
+    // A picture of this many colours is mostly photograph, whose colour changes at almost every
+    // pixel: a test for a run there costs more than it saves, so every pixel's cell is looked up,
+    // four cells made at once where SSE2 is at hand.
     const uint8_t* cellIndex = lookup_->cellIndex.data();
-    for (int x = 0; x < width; ++x, bgrx += 4) {
-        const uint32_t colour = ColourAt(bgrx);
-        if (colour != last) {
-            index = cellIndex[CellOf(colour)];
-            last = colour;
-        }
-        indices[x] = index;
+    int x = 0;
+#ifdef VELLUM_HAS_SSE2
+    const __m128i fiveBits = _mm_set1_epi32(0x1F);
+    for (; x + 4 <= width; x += 4, bgrx += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgrx));
+        const __m128i red = _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(pixels, 19), fiveBits), 10);
+        const __m128i green =
+            _mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(pixels, 11), fiveBits), 5);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(pixels, 3), fiveBits);
+        const __m128i cells = _mm_or_si128(_mm_or_si128(red, green), blue);
+        indices[x] = cellIndex[_mm_extract_epi16(cells, 0)];
+        indices[x + 1] = cellIndex[_mm_extract_epi16(cells, 2)];
+        indices[x + 2] = cellIndex[_mm_extract_epi16(cells, 4)];
+        indices[x + 3] = cellIndex[_mm_extract_epi16(cells, 6)];
     }
+#endif
+    for (; x < width; ++x, bgrx += 4) indices[x] = cellIndex[CellOf(ColourAt(bgrx))];
 }
 
 GifColours ChooseGifColours(const PixelView& picture) {

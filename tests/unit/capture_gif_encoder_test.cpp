@@ -195,6 +195,9 @@ TEST(GifEncoder, PicturesComeBackThroughGiflib) {
          30},
         {"a photograph", 400, 300, 0,
          [&](int x, int y) { return Photo(x / 400.0, y / 300.0, noise); }, 30},
+        // Its pixels are mapped four at a time: three are left over at each row's end.
+        {"a photograph of odd width in padded rows", 403, 301, 12,
+         [&](int x, int y) { return Photo(x / 403.0, y / 301.0, noise); }, 30},
         // Pictures this large are counted and mapped in two halves at once.
         {"720x400, other colours in the lower half", 720, 400, 0,
          [](int x, int y) { return y < 200 ? Rgb(x % 100, 0, 0) : Rgb(0, 0, 100 + x % 100); }, 0},
