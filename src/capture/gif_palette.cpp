@@ -401,51 +401,91 @@ void PaletteOfListedColours(ColourSet& set, GifColours::Lookup& lookup) {
     for (size_t i = 0; i < entries.size(); ++i) set.Index(entries[i].key) = nearest[i];
 }
 
+// A cell's pixels: how many, and the sums of their blue, green and red, in the order of a pixel's
+// bytes. 16 bytes, so that a part's cells stay in the processor's second-level cache; a part of
+// at most kMaxCellPartPixels pixels cannot overflow the sums.
+struct Cell {
+    uint32_t sum[3] = {0, 0, 0};
+    uint32_t count = 0;
+};
+
+void AddRun(Cell& cell, uint32_t colour, uint32_t run) {
+    cell.sum[0] += run * (colour & 0xFF);
+    cell.sum[1] += run * (colour >> 8 & 0xFF);
+    cell.sum[2] += run * (colour >> 16 & 0xFF);
+    cell.count += run;
+}
+
+// Counts the rows' pixels into their cells. A run of one colour is counted at once: screens are
+// mostly runs. Elsewhere a picture of this many colours is mostly photograph, whose colour
+// changes at almost every pixel: there, with SSE2, four pixels at a time are each added to their
+// cell with one vector addition, without a test per pixel.
+void CountCells(const PixelView& picture, int first, int end, Cell* cells) {
+    uint32_t last = kNoColour;
+    uint32_t run = 0;
+    for (int y = first; y < end; ++y) {
+        const uint8_t* p = picture.Row(y);
+        int x = 0;
+#ifdef VELLUM_HAS_SSE2
+        const __m128i colourBytes = _mm_set1_epi32(0xFFFFFF);
+        const __m128i one = _mm_set1_epi32(0x1000000);
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= picture.width; x += 4, p += 16) {
+            const __m128i four =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), colourBytes);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, _mm_set1_epi32(static_cast<int>(last)))) ==
+                0xFFFF) {
+                run += 4;
+                continue;
+            }
+            if (run != 0)
+                AddRun(cells[CellOf(last)], last, run);
+            // Each pixel as four 32-bit lanes: blue, green, red and a count of one.
+            const __m128i counted = _mm_or_si128(four, one);
+            const __m128i low = _mm_unpacklo_epi8(counted, zero);
+            const __m128i high = _mm_unpackhi_epi8(counted, zero);
+            const __m128i lanes[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                      _mm_unpacklo_epi16(high, zero),
+                                      _mm_unpackhi_epi16(high, zero)};
+            uint32_t colours[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(colours), four);
+            for (int i = 0; i < 4; ++i) {
+                __m128i* cell = reinterpret_cast<__m128i*>(&cells[CellOf(colours[i])]);
+                _mm_storeu_si128(cell, _mm_add_epi32(_mm_loadu_si128(cell), lanes[i]));
+            }
+            last = colours[3];
+            run = 0;
+        }
+#endif
+        for (; x < picture.width; ++x, p += 4) {
+            const uint32_t colour = ColourAt(p);
+            if (colour == last) {
+                ++run;
+                continue;
+            }
+            if (run != 0)
+                AddRun(cells[CellOf(last)], last, run);
+            last = colour;
+            run = 1;
+        }
+    }
+    if (run != 0)
+        AddRun(cells[CellOf(last)], last, run);
+}
+
 // The palette of a picture of many colours, chosen from cells of them; each cell's index goes
 // into the lookup.
 void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
-    // 16 bytes a cell, so that a part's cells stay in the processor's second-level cache; a part
-    // of at most kMaxCellPartPixels pixels cannot overflow their sums.
-    struct Cell {
-        uint32_t count = 0;
-        uint32_t sum[3] = {0, 0, 0};
-    };
     const size_t rowsPerPart =
         std::max<size_t>(1, kMaxCellPartPixels / static_cast<size_t>(picture.width));
     const int parts = std::max(
         PartsFor(picture),
         static_cast<int>((static_cast<size_t>(picture.height) + rowsPerPart - 1) / rowsPerPart));
-    // Each part of the picture counts into cells of its own, added up after. A run of one colour
-    // is counted at once: screens are mostly runs.
+    // Each part of the picture counts into cells of its own, added up after.
     std::vector<std::vector<Cell>> counted(static_cast<size_t>(parts));
     for (std::vector<Cell>& cells : counted) cells.resize(kCellCount);
     OverRows(picture, parts, [&](int first, int end, int part) {
-        std::vector<Cell>& cells = counted[static_cast<size_t>(part)];
-        uint32_t last = kNoColour;
-        uint32_t run = 0;
-        const auto countRun = [&] {
-            if (run == 0)
-                return;
-            Cell& cell = cells[CellOf(last)];
-            cell.count += run;
-            cell.sum[0] += run * (last >> 16 & 0xFF);
-            cell.sum[1] += run * (last >> 8 & 0xFF);
-            cell.sum[2] += run * (last & 0xFF);
-        };
-        for (int y = first; y < end; ++y) {
-            const uint8_t* p = picture.Row(y);
-            for (int x = 0; x < picture.width; ++x, p += 4) {
-                const uint32_t colour = ColourAt(p);
-                if (colour == last) {
-                    ++run;
-                    continue;
-                }
-                countRun();
-                last = colour;
-                run = 1;
-            }
-        }
-        countRun();
+        CountCells(picture, first, end, counted[static_cast<size_t>(part)].data());
     });
     // A cell's count and sums are those of the parts added up.
     std::vector<Entry> entries;
@@ -453,7 +493,7 @@ void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
         uint64_t count = 0, sum[3] = {0, 0, 0};
         for (const std::vector<Cell>& cells : counted) {
             count += cells[i].count;
-            for (int k = 0; k < 3; ++k) sum[k] += cells[i].sum[k];
+            for (int k = 0; k < 3; ++k) sum[k] += cells[i].sum[2 - k];
         }
         if (count == 0)
             continue;

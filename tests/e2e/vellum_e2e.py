@@ -228,15 +228,23 @@ class Registry:
     def __init__(self, env):
         self.env = env
 
-    def export(self, key):
-        """{subkey: {name: RegValue}} of the key and its subkeys; {} when the key is absent."""
+    def export(self, key, attempts=3):
+        """{subkey: {name: RegValue}} of the key and its subkeys; {} when the key is absent.
+        An export that fails while `reg query` still finds the key is tried again: a failed
+        export must not pass for a missing key (reg's messages are localized, its exit codes
+        are not)."""
         with tempfile.TemporaryDirectory(prefix="vellum-reg-") as tmp:
             out = Path(tmp) / "export.reg"
-            code = self.env.run_wine("reg", "export", key, self.env.win_path(out), "/y",
-                                     check=False)
-            if code != 0 or not out.exists():
-                return {}
-            return parse_reg_export(out.read_bytes().decode("utf-16"))
+            for attempt in range(attempts):
+                out.unlink(missing_ok=True)
+                code = self.env.run_wine("reg", "export", key, self.env.win_path(out), "/y",
+                                         check=False)
+                if code == 0 and out.exists():
+                    return parse_reg_export(out.read_bytes().decode("utf-16"))
+                if self.env.run_wine("reg", "query", key, check=False) != 0:
+                    return {}
+                time.sleep(0.2 * (attempt + 1))
+            raise E2EError(f"reg export {key} failed {attempts} times while the key exists")
 
     def values(self, key):
         """{name: RegValue} of one key; {} when it is absent."""
