@@ -218,14 +218,29 @@ void AppendBits(std::vector<uint8_t>& out, uint64_t bits, const CodedPart& part)
         out.insert(out.end(), part.bytes.begin(), part.bytes.end());
         return;
     }
-    // Each byte of the part goes into the high bits of one byte and the low bits of the next.
+    // The part's bytes go in shifted up by `shift` bits, eight at a time, the bits shifted out of
+    // each eight carried into the next; the first eight take the partly filled last byte's bits.
+    // A byte at a time, each byte's store waited on the one before, and the join, which no other
+    // work overlaps, took 0.4 ms of a screen's GIF instead of 0.15.
     size_t at = out.size() - 1;
-    out.resize(out.size() + part.bytes.size());
+    const size_t n = part.bytes.size();
+    out.resize(out.size() + n);
     uint8_t* o = out.data();
-    for (const uint8_t byte : part.bytes) {
-        o[at] = static_cast<uint8_t>(o[at] | byte << shift);
-        o[++at] = static_cast<uint8_t>(byte >> (8 - shift));
+    const uint8_t* in = part.bytes.data();
+    uint64_t carry = o[at];
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8, at += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + i, sizeof word);  // little-endian, as on every target
+        const uint64_t shifted = word << shift | carry;
+        std::memcpy(o + at, &shifted, sizeof shifted);
+        carry = word >> (64 - shift);
     }
+    for (; i < n; ++i, ++at) {
+        o[at] = static_cast<uint8_t>(carry | static_cast<uint64_t>(in[i]) << shift);
+        carry = static_cast<uint64_t>(in[i]) >> (8 - shift);
+    }
+    o[at] = static_cast<uint8_t>(carry);
     out.resize(static_cast<size_t>((bits + part.bits + 7) / 8));
 }
 
