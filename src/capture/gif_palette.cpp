@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "capture/side_by_side.h"
 #include "capture/sse2.h"
@@ -239,21 +240,28 @@ void Split(std::vector<Entry>& entries, Box& box, Box& second, std::vector<Entry
 std::vector<uint32_t> MedianCut(std::vector<Entry>& entries, std::vector<uint8_t>& boxOf) {
     std::vector<Box> boxes;
     boxes.reserve(kGifMaxPalette);
+    // Each box's squared error, worked out when the box is made: looking for the largest, a cut
+    // took most of its time working them all out again.
+    std::vector<double> errors;
+    errors.reserve(kGifMaxPalette);
     std::vector<Entry> scratch;
     boxes.push_back({0, entries.size(), SumOf(entries, 0, entries.size())});
+    errors.push_back(boxes.back().sums.Error());
     while (boxes.size() < kGifMaxPalette) {
         size_t pick = boxes.size();
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (boxes[i].end - boxes[i].begin < 2)
                 continue;
-            if (pick == boxes.size() || boxes[i].sums.Error() > boxes[pick].sums.Error())
+            if (pick == boxes.size() || errors[i] > errors[pick])
                 pick = i;
         }
         if (pick == boxes.size())
             break;
         Box second{};
         Split(entries, boxes[pick], second, scratch);
+        errors[pick] = boxes[pick].sums.Error();
         boxes.push_back(second);
+        errors.push_back(second.sums.Error());
     }
     std::vector<uint32_t> palette;
     palette.reserve(boxes.size());
@@ -401,6 +409,24 @@ void PaletteOfListedColours(ColourSet& set, GifColours::Lookup& lookup) {
     for (size_t i = 0; i < entries.size(); ++i) set.Index(entries[i].key) = nearest[i];
 }
 
+// Runs work that may run out of memory on a helper thread, which an exception must not leave:
+// false when it did.
+template <typename Work>
+bool Guarded(Work work) {
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// What work that ran out of memory on another thread throws on the caller's.
+void ThrowUnlessAllDone(const std::vector<char>& done) {
+    if (std::find(done.begin(), done.end(), 0) != done.end())
+        throw std::bad_alloc();
+}
+
 // A cell's pixels: how many, and the sums of their blue, green and red, in the order of a pixel's
 // bytes. 16 bytes, so that a part's cells stay in the processor's second-level cache; a part of
 // at most kMaxCellPartPixels pixels cannot overflow the sums.
@@ -481,27 +507,48 @@ void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
     const int parts = std::max(
         PartsFor(picture),
         static_cast<int>((static_cast<size_t>(picture.height) + rowsPerPart - 1) / rowsPerPart));
-    // Each part of the picture counts into cells of its own, added up after.
+    // Each part of the picture counts into cells of its own, made on the thread that counts into
+    // them, so that their memory is first touched (and zeroed) there and at once.
     std::vector<std::vector<Cell>> counted(static_cast<size_t>(parts));
-    for (std::vector<Cell>& cells : counted) cells.resize(kCellCount);
+    std::vector<char> done(static_cast<size_t>(parts), 0);
     OverRows(picture, parts, [&](int first, int end, int part) {
-        CountCells(picture, first, end, counted[static_cast<size_t>(part)].data());
+        std::vector<Cell>& cells = counted[static_cast<size_t>(part)];
+        done[static_cast<size_t>(part)] = Guarded([&] { cells.resize(kCellCount); });
+        if (done[static_cast<size_t>(part)])
+            CountCells(picture, first, end, cells.data());
     });
-    // A cell's count and sums are those of the parts added up.
+    ThrowUnlessAllDone(done);
+    // A cell's count and sums are those of the parts added up; the two halves of the cells at
+    // once, their entries then joined in the cells' order.
+    const int halves = PartsFor(picture);
+    std::vector<std::vector<Entry>> found(static_cast<size_t>(halves));
+    done.assign(static_cast<size_t>(halves), 0);
+    RunSideBySide(halves, [&](int half) {
+        std::vector<Entry>& entries = found[static_cast<size_t>(half)];
+        done[static_cast<size_t>(half)] = Guarded([&] {
+            const uint32_t end =
+                kCellCount / static_cast<uint32_t>(halves) * static_cast<uint32_t>(half + 1);
+            for (uint32_t i =
+                     kCellCount / static_cast<uint32_t>(halves) * static_cast<uint32_t>(half);
+                 i < end; ++i) {
+                uint64_t count = 0, sum[3] = {0, 0, 0};
+                for (const std::vector<Cell>& cells : counted) {
+                    count += cells[i].count;
+                    for (int k = 0; k < 3; ++k) sum[k] += cells[i].sum[2 - k];
+                }
+                if (count == 0)
+                    continue;
+                const double n = static_cast<double>(count);
+                entries.push_back(MakeEntry(static_cast<double>(sum[0]) / n,
+                                            static_cast<double>(sum[1]) / n,
+                                            static_cast<double>(sum[2]) / n, n, i));
+            }
+        });
+    });
+    ThrowUnlessAllDone(done);
     std::vector<Entry> entries;
-    for (uint32_t i = 0; i < kCellCount; ++i) {
-        uint64_t count = 0, sum[3] = {0, 0, 0};
-        for (const std::vector<Cell>& cells : counted) {
-            count += cells[i].count;
-            for (int k = 0; k < 3; ++k) sum[k] += cells[i].sum[2 - k];
-        }
-        if (count == 0)
-            continue;
-        const double n = static_cast<double>(count);
-        entries.push_back(MakeEntry(static_cast<double>(sum[0]) / n,
-                                    static_cast<double>(sum[1]) / n,
-                                    static_cast<double>(sum[2]) / n, n, i));
-    }
+    for (const std::vector<Entry>& half : found)
+        entries.insert(entries.end(), half.begin(), half.end());
     std::vector<uint8_t> nearest;
     std::vector<uint32_t> cut = MedianCut(entries, nearest);
     lookup.palette = Refine(std::move(cut), entries, nearest);
