@@ -16,7 +16,7 @@
 #include "capture/file_naming.h"
 #include "capture/grab.h"
 #include "capture/handoff.h"
-#include "capture/png_encoder.h"
+#include "capture/own_encoders.h"
 #include "capture/save_name_rules.h"
 #include "capture/save_worker.h"
 #include "capture/task_thread.h"
@@ -181,8 +181,9 @@ class MainWindow : public ui::Form, private RegionCapture::Host {
     bool singleCapturePending_ = false;
     // Made before the save worker, whose writes may wait for its grabs, and so ended after it.
     TaskThread grabber_;
-    // What one PNG save leaves to the next; used by the save worker's writes only, one at a time.
-    std::shared_ptr<PngMemory> pngMemory_ = std::make_shared<PngMemory>();
+    // What one PNG or GIF save leaves to the next; used by the save worker's writes only, one at a
+    // time.
+    std::shared_ptr<EncoderMemory> encoderMemory_ = std::make_shared<EncoderMemory>();
     std::unique_ptr<SaveWorker> saver_;  // made with the window, which it wakes
     bool droppingTool_ = false;          // the tool box is being checked by a drop
 };

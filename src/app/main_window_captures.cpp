@@ -133,11 +133,11 @@ void MainWindow::QueueCapture(PictureHandoff picture, const std::string& fileNam
     SaveOutcome outcome{false, fileName, SaveFailureStatus(fileName)};
     saver_->Queue(
         [job, outcome, after = std::move(after), errorBox = actions_.saveErrorBox,
-         memory = pngMemory_]() mutable -> SaveWorker::AfterWrite {
+         memory = encoderMemory_]() mutable -> SaveWorker::AfterWrite {
             std::wstring errorText;
             std::wstring errorCaption;
             try {
-                memory->KeepLastPicture(job->keepPicture);
+                memory->png.KeepLastPicture(job->keepPicture);
                 outcome.written = !job->refused &&
                                   SaveBitmapToFile(
                                       job->picture->Take(), job->path, job->ext, kJpegQuality,

@@ -26,21 +26,35 @@ int TableBits(size_t paletteSize) {
 
 }  // namespace
 
-bool WriteGif(const PixelView& picture, ByteSink& sink) {
+struct GifMemory::Kept {
+    GifCellMemory cells;
+    GifLzwMemory lzw;
+    std::vector<uint8_t> codes;
+};
+
+GifMemory::GifMemory() : kept_(std::make_unique<Kept>()) {}
+GifMemory::~GifMemory() = default;
+
+bool WriteGif(const PixelView& picture, ByteSink& sink, GifMemory* memory) {
     if (!picture.bgrx || picture.width <= 0 || picture.height <= 0 || picture.width > kMaxSide ||
         picture.height > kMaxSide || picture.stride < static_cast<size_t>(picture.width) * 4)
         return false;
 
-    const GifColours colours = ChooseGifColours(picture);
+    const GifColours colours = ChooseGifColours(picture, memory ? &memory->kept().cells : nullptr);
     const std::vector<uint32_t>& palette = colours.palette();
     const int bits = TableBits(palette.size());
     // Two-colour pictures still code from a minimum code size of 2, the least decoders take.
     const int minCodeSize = std::max(bits, 2);
     // Each row is mapped to palette indices just before it is coded, while its pixels and
     // indices are in the processor's cache.
-    const std::vector<uint8_t> codes = GifLzwEncodeRows(
-        picture.width, picture.height, minCodeSize,
-        [&](int y, uint8_t* indices) { colours.MapRow(picture.Row(y), picture.width, indices); });
+    const GifRowIndices rowIndices = [&](int y, uint8_t* indices) {
+        colours.MapRow(picture.Row(y), picture.width, indices);
+    };
+    GifLzwMemory freshLzw;
+    std::vector<uint8_t> freshCodes;
+    std::vector<uint8_t>& codes = memory ? memory->kept().codes : freshCodes;
+    GifLzwEncodeRows(picture.width, picture.height, minCodeSize, rowIndices, codes,
+                     memory ? memory->kept().lzw : freshLzw);
 
     const size_t tableEntries = size_t{1} << bits;
     const size_t subBlocks = (codes.size() + kMaxSubBlock - 1) / kMaxSubBlock;
@@ -93,10 +107,10 @@ bool WriteGif(const PixelView& picture, ByteSink& sink) {
     return sink.Put(blocks.data(), blocks.size());
 }
 
-std::vector<uint8_t> EncodeGif(const PixelView& picture) {
+std::vector<uint8_t> EncodeGif(const PixelView& picture, GifMemory* memory) {
     std::vector<uint8_t> file;
     VectorSink sink(file);
-    if (!WriteGif(picture, sink))
+    if (!WriteGif(picture, sink, memory))
         return {};
     return file;
 }

@@ -94,11 +94,10 @@ class BitWriter {
 // areas and repeated patterns answers most look-ups from 16 KiB without hashing.
 class StringTable {
   public:
-    StringTable() : slots_(kSlots, 0), recent_(kTableSize, 0) {}
-
+    // Empty, its memory made at the first Clear() and kept after.
     void Clear() {
-        std::fill(slots_.begin(), slots_.end(), 0u);
-        std::fill(recent_.begin(), recent_.end(), 0u);
+        slots_.assign(kSlots, 0u);
+        recent_.assign(kTableSize, 0u);
     }
 
     // The table through pointers held in locals of the coding loop.
@@ -139,10 +138,12 @@ class StringTable {
     std::vector<uint32_t> recent_;
 };
 
-// One part of the code stream: its bytes and how many of their bits it uses.
+// One part of the code stream: its bytes and how many of their bits it uses, and the string
+// table it was coded with, whose memory a later part coded here takes again.
 struct CodedPart {
     std::vector<uint8_t> bytes;
     uint64_t bits = 0;
+    StringTable table;
 };
 
 // Codes `count` indices, taken a piece at a time from next(piece) (which returns the piece's
@@ -155,9 +156,11 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
               CodedPart& part) {
     const uint32_t clearCode = 1u << minCodeSize;
     const uint32_t endCode = clearCode + 1;
+    part.bytes.clear();
     part.bytes.reserve(count / 2 + 16);
     BitWriter bits(part.bytes);
-    StringTable table;
+    StringTable& table = part.table;
+    table.Clear();
 
     int codeBits = minCodeSize + 1;
     uint32_t nextCode = endCode + 1;
@@ -252,27 +255,61 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 
 namespace {
 
-// Codes the parts side by side, each part's indices from codePart(part, coded), and joins them.
+// Codes the parts side by side, each part's indices from codePart(part, coded), into `coded`
+// (whose memory is taken again), and joins them into `out`.
 template <typename CodeOne>
-std::vector<uint8_t> CodeAndJoin(size_t partCount, CodeOne codePart) {
-    std::vector<CodedPart> coded(partCount);
+void CodeAndJoin(size_t partCount, CodeOne codePart, std::vector<CodedPart>& coded,
+                 std::vector<uint8_t>& out) {
+    coded.resize(partCount);
     RunSideBySide(static_cast<int>(partCount), [&](int part) {
+        CodedPart& mine = coded[static_cast<size_t>(part)];
         try {
-            codePart(static_cast<size_t>(part), coded[static_cast<size_t>(part)]);
+            codePart(static_cast<size_t>(part), mine);
         } catch (const std::bad_alloc&) {
-            coded[static_cast<size_t>(part)].bits = UINT64_MAX;
+            mine.bits = UINT64_MAX;
         }
     });
-    for (const CodedPart& part : coded)
-        if (part.bits == UINT64_MAX)
+    size_t total = 0;
+    for (size_t i = 0; i < partCount; ++i) {
+        if (coded[i].bits == UINT64_MAX)
             throw std::bad_alloc();
-    std::vector<uint8_t> out = std::move(coded[0].bytes);
+        total += coded[i].bytes.size();
+    }
+    out.clear();
+    out.reserve(total);
+    out.insert(out.end(), coded[0].bytes.begin(), coded[0].bytes.end());
     uint64_t bits = coded[0].bits;
     for (size_t i = 1; i < partCount; ++i) {
         AppendBits(out, bits, coded[i]);
         bits += coded[i].bits;
     }
-    return out;
+}
+
+// The parts of one row-by-row coding: `rows` rows cut into `partCount` runs of rows.
+void CodeRowParts(int width, int rows, int minCodeSize, size_t partCount,
+                  const GifRowIndices& rowIndices, std::vector<CodedPart>& coded,
+                  std::vector<uint8_t>& out) {
+    CodeAndJoin(
+        partCount,
+        [&](size_t part, CodedPart& mine) {
+            const int first = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part) /
+                                               static_cast<int64_t>(partCount));
+            const int end = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part + 1) /
+                                             static_cast<int64_t>(partCount));
+            // One row's indices at a time, made just before they are coded.
+            std::vector<uint8_t> row(static_cast<size_t>(width));
+            int y = first;
+            const auto next = [&](const uint8_t*& piece) {
+                piece = row.data();
+                if (y == end || width == 0)
+                    return size_t{0};
+                rowIndices(y++, row.data());
+                return row.size();
+            };
+            CodePart(next, static_cast<size_t>(width) * static_cast<size_t>(end - first),
+                     minCodeSize, part == 0, part + 1 == partCount, mine);
+        },
+        coded, out);
 }
 
 }  // namespace
@@ -281,51 +318,67 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
                                   int parts) {
     const size_t partCount =
         std::clamp<size_t>(static_cast<size_t>(std::max(parts, 1)), 1, std::max<size_t>(count, 1));
-    return CodeAndJoin(partCount, [&](size_t part, CodedPart& coded) {
-        const size_t begin = count * part / partCount;
-        const size_t end = count * (part + 1) / partCount;
-        bool given = false;
-        const auto next = [&](const uint8_t*& piece) {
-            piece = indices + begin;
-            const size_t n = given ? 0 : end - begin;
-            given = true;
-            return n;
-        };
-        CodePart(next, end - begin, minCodeSize, part == 0, part + 1 == partCount, coded);
-    });
+    std::vector<CodedPart> coded;
+    std::vector<uint8_t> out;
+    CodeAndJoin(
+        partCount,
+        [&](size_t part, CodedPart& mine) {
+            const size_t begin = count * part / partCount;
+            const size_t end = count * (part + 1) / partCount;
+            bool given = false;
+            const auto next = [&](const uint8_t*& piece) {
+                piece = indices + begin;
+                const size_t n = given ? 0 : end - begin;
+                given = true;
+                return n;
+            };
+            CodePart(next, end - begin, minCodeSize, part == 0, part + 1 == partCount, mine);
+        },
+        coded, out);
+    return out;
 }
+
+namespace {
+
+size_t DefaultParts(int width, int rows) {
+    const size_t count =
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(rows, 0));
+    return count >= kSplitFrom ? 2 : 1;
+}
+
+// At most one part a row, at least one.
+size_t RowParts(int rows, size_t parts) {
+    return std::clamp<size_t>(parts, 1, static_cast<size_t>(std::max(rows, 1)));
+}
+
+}  // namespace
+
+struct GifLzwMemory::Kept {
+    std::vector<CodedPart> parts;
+};
+
+GifLzwMemory::GifLzwMemory() : kept_(std::make_unique<Kept>()) {}
+GifLzwMemory::~GifLzwMemory() = default;
 
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize,
                                       const GifRowIndices& rowIndices) {
-    const size_t count =
-        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(rows, 0));
-    return GifLzwEncodeRows(width, rows, minCodeSize, count >= kSplitFrom ? 2 : 1, rowIndices);
+    return GifLzwEncodeRows(width, rows, minCodeSize, static_cast<int>(DefaultParts(width, rows)),
+                            rowIndices);
 }
 
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
                                       const GifRowIndices& rowIndices) {
-    width = std::max(width, 0);
-    rows = std::max(rows, 0);
-    const size_t partCount = std::clamp<size_t>(static_cast<size_t>(std::max(parts, 1)), 1,
-                                                static_cast<size_t>(std::max(rows, 1)));
-    return CodeAndJoin(partCount, [&](size_t part, CodedPart& coded) {
-        const int first = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part) /
-                                           static_cast<int64_t>(partCount));
-        const int end = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part + 1) /
-                                         static_cast<int64_t>(partCount));
-        // One row's indices at a time, made just before they are coded.
-        std::vector<uint8_t> row(static_cast<size_t>(width));
-        int y = first;
-        const auto next = [&](const uint8_t*& piece) {
-            piece = row.data();
-            if (y == end || width == 0)
-                return size_t{0};
-            rowIndices(y++, row.data());
-            return row.size();
-        };
-        CodePart(next, static_cast<size_t>(width) * static_cast<size_t>(end - first), minCodeSize,
-                 part == 0, part + 1 == partCount, coded);
-    });
+    std::vector<CodedPart> coded;
+    std::vector<uint8_t> out;
+    CodeRowParts(std::max(width, 0), std::max(rows, 0), minCodeSize,
+                 RowParts(rows, static_cast<size_t>(std::max(parts, 1))), rowIndices, coded, out);
+    return out;
+}
+
+void GifLzwEncodeRows(int width, int rows, int minCodeSize, const GifRowIndices& rowIndices,
+                      std::vector<uint8_t>& out, GifLzwMemory& memory) {
+    CodeRowParts(std::max(width, 0), std::max(rows, 0), minCodeSize,
+                 RowParts(rows, DefaultParts(width, rows)), rowIndices, memory.kept().parts, out);
 }
 
 }  // namespace vellum

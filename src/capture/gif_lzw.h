@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vellum {
@@ -30,5 +31,26 @@ std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize,
                                       const GifRowIndices& rowIndices);
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
                                       const GifRowIndices& rowIndices);
+
+// Memory the coder keeps from one picture to the next, each part's string table and codes:
+// memory the process has not touched before costs a page fault a page the first time.
+class GifLzwMemory {
+  public:
+    GifLzwMemory();
+    ~GifLzwMemory();
+    GifLzwMemory(const GifLzwMemory&) = delete;
+    GifLzwMemory& operator=(const GifLzwMemory&) = delete;
+
+    struct Kept;  // known to the coder only
+    Kept& kept() { return *kept_; }
+
+  private:
+    std::unique_ptr<Kept> kept_;
+};
+
+// The same stream as the first form into `out` (whose bytes it replaces, keeping its memory),
+// coded in the memory of `memory`.
+void GifLzwEncodeRows(int width, int rows, int minCodeSize, const GifRowIndices& rowIndices,
+                      std::vector<uint8_t>& out, GifLzwMemory& memory);
 
 }  // namespace vellum

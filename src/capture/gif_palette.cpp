@@ -501,7 +501,8 @@ void CountCells(const PixelView& picture, int first, int end, Cell* cells) {
 
 // The palette of a picture of many colours, chosen from cells of them; each cell's index goes
 // into the lookup.
-void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
+void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup,
+                    std::vector<std::vector<Cell>>& counted) {
     const size_t rowsPerPart =
         std::max<size_t>(1, kMaxCellPartPixels / static_cast<size_t>(picture.width));
     const int parts = std::max(
@@ -509,11 +510,11 @@ void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
         static_cast<int>((static_cast<size_t>(picture.height) + rowsPerPart - 1) / rowsPerPart));
     // Each part of the picture counts into cells of its own, made on the thread that counts into
     // them, so that their memory is first touched (and zeroed) there and at once.
-    std::vector<std::vector<Cell>> counted(static_cast<size_t>(parts));
+    counted.resize(static_cast<size_t>(parts));
     std::vector<char> done(static_cast<size_t>(parts), 0);
     OverRows(picture, parts, [&](int first, int end, int part) {
         std::vector<Cell>& cells = counted[static_cast<size_t>(part)];
-        done[static_cast<size_t>(part)] = Guarded([&] { cells.resize(kCellCount); });
+        done[static_cast<size_t>(part)] = Guarded([&] { cells.assign(kCellCount, Cell{}); });
         if (done[static_cast<size_t>(part)])
             CountCells(picture, first, end, cells.data());
     });
@@ -532,9 +533,10 @@ void PaletteOfCells(const PixelView& picture, GifColours::Lookup& lookup) {
                      kCellCount / static_cast<uint32_t>(halves) * static_cast<uint32_t>(half);
                  i < end; ++i) {
                 uint64_t count = 0, sum[3] = {0, 0, 0};
-                for (const std::vector<Cell>& cells : counted) {
-                    count += cells[i].count;
-                    for (int k = 0; k < 3; ++k) sum[k] += cells[i].sum[2 - k];
+                for (size_t part = 0; part < static_cast<size_t>(parts); ++part) {
+                    const Cell& cell = counted[part][i];
+                    count += cell.count;
+                    for (int k = 0; k < 3; ++k) sum[k] += cell.sum[2 - k];
                 }
                 if (count == 0)
                     continue;
@@ -610,7 +612,14 @@ void GifColours::MapRow(const uint8_t* bgrx, int width, uint8_t* indices) const 
     for (; x < width; ++x, bgrx += 4) indices[x] = cellIndex[CellOf(ColourAt(bgrx))];
 }
 
-GifColours ChooseGifColours(const PixelView& picture) {
+struct GifCellMemory::Kept {
+    std::vector<std::vector<Cell>> counted;  // a part's cells
+};
+
+GifCellMemory::GifCellMemory() : kept_(std::make_unique<Kept>()) {}
+GifCellMemory::~GifCellMemory() = default;
+
+GifColours ChooseGifColours(const PixelView& picture, GifCellMemory* memory) {
     auto lookup = std::make_unique<GifColours::Lookup>();
     // The halves count their colours at once; the lower half's are then added to the upper's, so
     // that the colours keep the order in which they first appear.
@@ -637,7 +646,8 @@ GifColours ChooseGifColours(const PixelView& picture) {
         PaletteOfListedColours(colours, *lookup);
         lookup->colours = std::make_unique<ColourSet>(std::move(colours));
     } else {
-        PaletteOfCells(picture, *lookup);
+        std::vector<std::vector<Cell>> fresh;
+        PaletteOfCells(picture, *lookup, memory ? memory->kept().counted : fresh);
     }
     return GifColours(std::move(lookup));
 }

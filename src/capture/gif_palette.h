@@ -38,11 +38,28 @@ class GifColours {
     std::unique_ptr<Lookup> lookup_;
 };
 
+// Memory that a many-coloured picture's colour cells are counted in, kept from one picture to the
+// next: memory the process has not touched before costs a page fault a page the first time.
+class GifCellMemory {
+  public:
+    GifCellMemory();
+    ~GifCellMemory();
+    GifCellMemory(const GifCellMemory&) = delete;
+    GifCellMemory& operator=(const GifCellMemory&) = delete;
+
+    struct Kept;  // known to the palette's code only
+    Kept& kept() { return *kept_; }
+
+  private:
+    std::unique_ptr<Kept> kept_;
+};
+
 // A picture of at most 256 colours keeps exactly those, in the order they first appear. Any
 // other gets an adaptive palette (median cut on its colours, or on 5-bit-per-channel cells of
 // them when it has thousands), each pixel mapped to a palette colour nearest to it.
-// The picture must have a positive size and a stride of at least width * 4 bytes.
-GifColours ChooseGifColours(const PixelView& picture);
+// The picture must have a positive size and a stride of at least width * 4 bytes. With `memory`
+// the cells are counted in it.
+GifColours ChooseGifColours(const PixelView& picture, GifCellMemory* memory = nullptr);
 
 // The same with every pixel's index.
 GifIndexedPicture QuantizeForGif(const PixelView& picture);

@@ -172,7 +172,7 @@ bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const s
 
 bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const std::string& ext,
                       int quality, int colorDepth, int compression, const SaveErrorReporter& report,
-                      PngMemory* memory) {
+                      EncoderMemory* memory) {
     // Written under a name of its own and renamed once complete: nobody watching the folder sees
     // a half-written picture, and a process killed meanwhile leaves none under the final name.
     const std::wstring temporary = Widen(TemporarySavePath(Narrow(fileName)));

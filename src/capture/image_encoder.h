@@ -7,7 +7,7 @@
 
 namespace vellum {
 
-class PngMemory;
+struct EncoderMemory;
 
 // True when gdiplus.dll can be loaded and called.
 bool GdiplusAvailable();
@@ -23,10 +23,10 @@ using SaveErrorReporter =
     std::function<void(const std::wstring& text, const std::wstring& caption)>;
 
 // The same save, with the error box replaced by `report` (tests, or a caller with its own window);
-// a PNG written by the program's own encoder uses `memory` when given (capture/png_encoder.h).
+// the program's own encoders work in `memory` when given (capture/own_encoders.h).
 bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const std::string& ext,
                       int quality, int colorDepth, int compression, const SaveErrorReporter& report,
-                      PngMemory* memory = nullptr);
+                      EncoderMemory* memory = nullptr);
 
 // The platform's GDI+ encoder for any format it knows, straight to the file: the benchmark's
 // comparison with the program's own encoders.

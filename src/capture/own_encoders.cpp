@@ -43,7 +43,7 @@ bool ReadPixels(HBITMAP bitmap, std::vector<uint8_t>& pixels, PixelView& view) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format, PngMemory* memory) {
+std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format, EncoderMemory* memory) {
     std::vector<uint8_t> pixels;
     PixelView view;
     if (!ReadPixels(bitmap, pixels, view))
@@ -51,11 +51,11 @@ std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format, PngMemory* m
     switch (format) {
         case OwnFormat::Png: {
             PngOptions options;
-            options.memory = memory;
+            options.memory = memory ? &memory->png : nullptr;
             return EncodePng(view, options);
         }
         case OwnFormat::Gif:
-            return EncodeGif(view);
+            return EncodeGif(view, memory ? &memory->gif : nullptr);
         case OwnFormat::Tiff:
             return EncodeTiff(view);
     }
@@ -63,7 +63,7 @@ std::vector<uint8_t> EncodeBitmap(HBITMAP bitmap, OwnFormat format, PngMemory* m
 }
 
 bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat format,
-                         PngMemory* memory) {
+                         EncoderMemory* memory) {
     std::vector<uint8_t> pixels;
     PixelView view;
     if (!ReadPixels(bitmap, pixels, view))
@@ -78,12 +78,12 @@ bool WriteWithOwnEncoder(HBITMAP bitmap, const std::wstring& fileName, OwnFormat
         switch (format) {
             case OwnFormat::Png: {
                 PngOptions options;
-                options.memory = memory;
+                options.memory = memory ? &memory->png : nullptr;
                 written = WritePng(view, options, sink);
                 break;
             }
             case OwnFormat::Gif:
-                written = WriteGif(view, sink);
+                written = WriteGif(view, sink, memory ? &memory->gif : nullptr);
                 break;
             case OwnFormat::Tiff:
                 written = WriteTiff(view, sink);

@@ -1,6 +1,7 @@
 // The GIF encoder: any small picture gives a file that giflib reads back to its size, to exactly
 // its pixels when it has at most 256 colours (under the smallest table that holds them), and
-// otherwise to table colours each close to the nearest one the table has for that pixel.
+// otherwise to table colours each close to the nearest one the table has for that pixel; and the
+// same file through memory kept from the inputs before.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -94,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const size_t distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
 
     const std::vector<uint8_t> file = vellum::EncodeGif(picture.View());
+    // Memory kept from the inputs before, as the program keeps it from save to save, gives the
+    // same file.
+    static vellum::GifMemory memory;
+    Check(vellum::EncodeGif(picture.View(), &memory) == file);
     const vellum::decoders::GifImage image = vellum::decoders::ReadGif(file);
     Check(image.ok);
     Check(image.width == width && image.height == height);

@@ -223,6 +223,34 @@ TEST(GifEncoder, PixelsWithoutOrderFillTheTableAndClearItManyTimes) {
     EXPECT_GT(layout.codeBytes, 4u * 4094 * 12 / 8);
 }
 
+// Memory kept from one picture to the next holds nothing of the last: pictures of many colours
+// and of few, in two parts and in one, each the file that fresh memory gives.
+TEST(GifEncoder, KeptMemoryGivesTheFilesOfFreshMemory) {
+    XorShift noise(12);
+    const Case pictures[] = {
+        {"a photograph in two parts", 720, 400, 0,
+         [&](int x, int y) { return Photo(x / 720.0, y / 400.0, noise); }, 30},
+        {"another photograph, narrower", 600, 480, 8,
+         [&](int x, int y) { return Photo(y / 480.0, x / 600.0, noise); }, 30},
+        {"few colours", 720, 400, 0, [](int x, int y) { return Rgb(x / 90 * 30, y / 100 * 60, 5); },
+         0},
+        {"a small photograph in one part", 100, 80, 4,
+         [&](int x, int y) { return Photo(x / 100.0, y / 80.0, noise); }, 30},
+        {"the first again", 720, 400, 0,
+         [&](int x, int y) { return Photo(x / 720.0, y / 400.0, noise); }, 30},
+    };
+    GifMemory memory;
+    for (const Case& c : pictures) {
+        SCOPED_TRACE(c.name);
+        XorShift junk(7);
+        Picture picture(c.width, c.height, c.padding, junk);
+        picture.Fill(c.colour);
+        const std::vector<uint8_t> fresh = EncodeGif(picture.View());
+        ASSERT_FALSE(fresh.empty());
+        EXPECT_TRUE(EncodeGif(picture.View(), &memory) == fresh);
+    }
+}
+
 TEST(GifEncoder, RefusesWhatAGifCannotHold) {
     const std::vector<uint8_t> pixels(70000 * 4 * 2, 0);
     const struct {

@@ -130,7 +130,7 @@ using Saver = bool (*)(UniqueBitmap, const std::wstring&, const std::string&);
 bool SaveOwn(UniqueBitmap bitmap, const std::wstring& name, const std::string& ext) {
     // The program keeps one for all its saves, so the benchmark's saves share one too, as the
     // PrintScreen key's saves do (which keep no picture for the next).
-    static PngMemory memory;
+    static EncoderMemory memory;
     return SaveBitmapToFile(std::move(bitmap), name, ext, 80, 24, 6, ShowSaveErrorBox, &memory);
 }
 bool SaveGdiplus(UniqueBitmap bitmap, const std::wstring& name, const std::string& ext) {
@@ -246,8 +246,8 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
     static const GdiplusPngToMemory gdiplus;
     std::vector<double> read, ours, again, theirs;
     long long oursSize = -1, againSize = -1, theirsSize = -1;
-    PngMemory memory;  // as the program's continuous capture keeps it
-    memory.KeepLastPicture(true);
+    EncoderMemory memory;  // as the program's continuous capture keeps it
+    memory.png.KeepLastPicture(true);
     for (int i = 0; i < runs; ++i) {
         const UniqueBitmap bitmap = make();
         BITMAP info{};
@@ -257,7 +257,7 @@ bool TimePngEncodeOnly(int runs, MakeBitmap make) {
         auto t0 = std::chrono::steady_clock::now();
         (void)testing::Rgb32Pixels(bitmap.get(), info.bmWidth, info.bmHeight);
         read.push_back(Milliseconds(std::chrono::steady_clock::now() - t0));
-        memory.ForgetPicture();  // a screen not seen before
+        memory.png.ForgetPicture();  // a screen not seen before
         t0 = std::chrono::steady_clock::now();
         oursSize =
             static_cast<long long>(EncodeBitmap(bitmap.get(), OwnFormat::Png, &memory).size());
