@@ -11,8 +11,15 @@ namespace vellum {
 namespace {
 
 constexpr uint32_t kTableSize = 1u << kGifMaxCodeBits;
-// Below this many indices one part is quicker than starting a second thread.
+// Below this many indices one part is quicker than starting a second thread; from four times as
+// many, four parts are taken in turn by the two threads, so that a thread that starts late or is
+// slowed by another process leaves more of the work to the other (a screen's two halves waited
+// up to twice as long on the slower one).
 constexpr size_t kSplitFrom = size_t{1} << 18;
+
+size_t DefaultParts(size_t count) {
+    return count >= 4 * kSplitFrom ? 4 : count >= kSplitFrom ? 2 : 1;
+}
 
 // Codes go out least significant bit first. The whole bytes held leave the accumulator after
 // every code as one unaligned store of eight, whatever their number, into room that grows a step
@@ -250,7 +257,7 @@ void AppendBits(std::vector<uint8_t>& out, uint64_t bits, const CodedPart& part)
 }  // namespace
 
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize) {
-    return GifLzwEncode(indices, count, minCodeSize, count >= kSplitFrom ? 2 : 1);
+    return GifLzwEncode(indices, count, minCodeSize, static_cast<int>(DefaultParts(count)));
 }
 
 namespace {
@@ -341,9 +348,8 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 namespace {
 
 size_t DefaultParts(int width, int rows) {
-    const size_t count =
-        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(rows, 0));
-    return count >= kSplitFrom ? 2 : 1;
+    return DefaultParts(static_cast<size_t>(std::max(width, 0)) *
+                        static_cast<size_t>(std::max(rows, 0)));
 }
 
 // At most one part a row, at least one.
