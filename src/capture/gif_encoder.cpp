@@ -53,7 +53,9 @@ bool WriteGif(const PixelView& picture, ByteSink& sink, GifMemory* memory) {
     GifLzwMemory freshLzw;
     std::vector<uint8_t> freshCodes;
     std::vector<uint8_t>& codes = memory ? memory->kept().codes : freshCodes;
-    GifLzwEncodeRows(picture.width, picture.height, minCodeSize, rowIndices, codes,
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    GifLzwEncodeRows(picture.width, picture.height, minCodeSize,
+                     GifLzwParts(count, !colours.exact()), rowIndices, codes,
                      memory ? memory->kept().lzw : freshLzw);
 
     const size_t tableEntries = size_t{1} << bits;

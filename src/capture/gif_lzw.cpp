@@ -11,15 +11,8 @@ namespace vellum {
 namespace {
 
 constexpr uint32_t kTableSize = 1u << kGifMaxCodeBits;
-// Below this many indices one part is quicker than starting a second thread; from four times as
-// many, four parts are taken in turn by the two threads, so that a thread that starts late or is
-// slowed by another process leaves more of the work to the other (a screen's two halves waited
-// up to twice as long on the slower one).
+// Below this many indices one part is quicker than starting a second thread.
 constexpr size_t kSplitFrom = size_t{1} << 18;
-
-size_t DefaultParts(size_t count) {
-    return count >= 4 * kSplitFrom ? 4 : count >= kSplitFrom ? 2 : 1;
-}
 
 // Codes go out least significant bit first. The whole bytes held leave the accumulator after
 // every code as one unaligned store of eight, whatever their number, into room that grows a step
@@ -257,7 +250,7 @@ void AppendBits(std::vector<uint8_t>& out, uint64_t bits, const CodedPart& part)
 }  // namespace
 
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize) {
-    return GifLzwEncode(indices, count, minCodeSize, static_cast<int>(DefaultParts(count)));
+    return GifLzwEncode(indices, count, minCodeSize, GifLzwParts(count, false));
 }
 
 namespace {
@@ -347,9 +340,9 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 
 namespace {
 
-size_t DefaultParts(int width, int rows) {
-    return DefaultParts(static_cast<size_t>(std::max(width, 0)) *
-                        static_cast<size_t>(std::max(rows, 0)));
+int DefaultParts(int width, int rows) {
+    return GifLzwParts(
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(rows, 0)), false);
 }
 
 // At most one part a row, at least one.
@@ -368,8 +361,7 @@ GifLzwMemory::~GifLzwMemory() = default;
 
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize,
                                       const GifRowIndices& rowIndices) {
-    return GifLzwEncodeRows(width, rows, minCodeSize, static_cast<int>(DefaultParts(width, rows)),
-                            rowIndices);
+    return GifLzwEncodeRows(width, rows, minCodeSize, DefaultParts(width, rows), rowIndices);
 }
 
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
@@ -381,10 +373,18 @@ std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int 
     return out;
 }
 
-void GifLzwEncodeRows(int width, int rows, int minCodeSize, const GifRowIndices& rowIndices,
-                      std::vector<uint8_t>& out, GifLzwMemory& memory) {
+void GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
+                      const GifRowIndices& rowIndices, std::vector<uint8_t>& out,
+                      GifLzwMemory& memory) {
     CodeRowParts(std::max(width, 0), std::max(rows, 0), minCodeSize,
-                 RowParts(rows, DefaultParts(width, rows)), rowIndices, memory.kept().parts, out);
+                 RowParts(rows, static_cast<size_t>(std::max(parts, 1))), rowIndices,
+                 memory.kept().parts, out);
+}
+
+int GifLzwParts(size_t count, bool manyColours) {
+    if (count < kSplitFrom)
+        return 1;
+    return manyColours && count >= 4 * kSplitFrom ? 4 : 2;
 }
 
 }  // namespace vellum

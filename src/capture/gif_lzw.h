@@ -13,8 +13,8 @@ constexpr int kGifMaxCodeBits = 12;  // the code table holds 4096 entries
 // The code stream for `count` indices, each below 2^minCodeSize (minCodeSize 2..8), packed least
 // significant bit first, as the image data's sub-blocks carry it (without their length bytes): a
 // clear code first and again whenever the table fills, the end-of-information code last.
-// A large picture is coded in parts (two, or four for a screen) two at once, each after the
-// first beginning with a table of its own after a clear code, which costs a few bytes.
+// A large picture is coded in two parts at once, the second beginning with a table of its own
+// after a clear code, which costs a few bytes.
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize);
 
 // The same coded in `parts` parts at once (at most one per index; at least one).
@@ -48,9 +48,18 @@ class GifLzwMemory {
     std::unique_ptr<Kept> kept_;
 };
 
-// The same stream as the first form into `out` (whose bytes it replaces, keeping its memory),
+// The same stream in `parts` parts into `out` (whose bytes it replaces, keeping its memory),
 // coded in the memory of `memory`.
-void GifLzwEncodeRows(int width, int rows, int minCodeSize, const GifRowIndices& rowIndices,
-                      std::vector<uint8_t>& out, GifLzwMemory& memory);
+void GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
+                      const GifRowIndices& rowIndices, std::vector<uint8_t>& out,
+                      GifLzwMemory& memory);
+
+// The parts a picture of `count` indices is best coded in: one when small, else two at once. A
+// many-coloured picture of a screen's size goes in four, taken in turn by the two threads, so
+// that a thread that starts late or is slowed by another process leaves more of the work to the
+// other (a screen's two halves waited up to twice as long on the slower one); its strings are
+// short, so the tables begun again cost next to nothing (a flat interface's long strings lost
+// 1.8% of its file so).
+int GifLzwParts(size_t count, bool manyColours);
 
 }  // namespace vellum

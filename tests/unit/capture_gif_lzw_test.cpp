@@ -204,10 +204,10 @@ TEST(GifLzw, PartsCodedAtOnceJoinIntoOneStream) {
         SCOPED_TRACE("3-bit, " + std::to_string(n) + " in 2 parts");
         ExpectRoundTrip(std::vector<uint8_t>(small.begin(), small.begin() + n), 3, 2, 2);
     }
-    // A screen's worth is coded in four parts by default, for a few bytes more.
+    // A screen's worth is coded in two parts by default, for a few bytes more.
     const std::vector<uint8_t> screen = Runs(1920 * 1080, 8, 35);
     const std::vector<uint8_t> chosen = GifLzwEncode(screen.data(), screen.size(), 8);
-    EXPECT_EQ(chosen, GifLzwEncode(screen.data(), screen.size(), 8, 4));
+    EXPECT_EQ(chosen, GifLzwEncode(screen.data(), screen.size(), 8, 2));
     const size_t whole = GifLzwEncode(screen.data(), screen.size(), 8, 1).size();
     EXPECT_LT(chosen.size(), whole + whole / 1000 + 64);
     ExpectRoundTrip(screen, 8);
