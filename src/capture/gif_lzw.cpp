@@ -1,6 +1,7 @@
 #include "capture/gif_lzw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -13,6 +14,8 @@ namespace {
 constexpr uint32_t kTableSize = 1u << kGifMaxCodeBits;
 // Below this many indices one part is quicker than starting a second thread.
 constexpr size_t kSplitFrom = size_t{1} << 18;
+// Threads that code parts at once, each taking the next part not yet taken when it is done.
+constexpr size_t kThreads = 2;
 
 // Codes go out least significant bit first. The whole bytes held leave the accumulator after
 // every code as one unaligned store of eight, whatever their number, into room that grows a step
@@ -255,18 +258,21 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 
 namespace {
 
-// Codes the parts side by side, each part's indices from codePart(part, coded), into `coded`
+// Codes the parts, two at a time, each part's indices from codePart(part, coded), into `coded`
 // (whose memory is taken again), and joins them into `out`.
 template <typename CodeOne>
 void CodeAndJoin(size_t partCount, CodeOne codePart, std::vector<CodedPart>& coded,
                  std::vector<uint8_t>& out) {
     coded.resize(partCount);
-    RunSideBySide(static_cast<int>(partCount), [&](int part) {
-        CodedPart& mine = coded[static_cast<size_t>(part)];
-        try {
-            codePart(static_cast<size_t>(part), mine);
-        } catch (const std::bad_alloc&) {
-            mine.bits = UINT64_MAX;
+    std::atomic<size_t> next{0};
+    RunSideBySide(static_cast<int>(std::min(kThreads, partCount)), [&](int) {
+        for (size_t part = next++; part < partCount; part = next++) {
+            CodedPart& mine = coded[part];
+            try {
+                codePart(part, mine);
+            } catch (const std::bad_alloc&) {
+                mine.bits = UINT64_MAX;
+            }
         }
     });
     size_t total = 0;

@@ -17,7 +17,8 @@ constexpr int kGifMaxCodeBits = 12;  // the code table holds 4096 entries
 // after a clear code, which costs a few bytes.
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize);
 
-// The same coded in `parts` parts at once (at most one per index; at least one).
+// The same coded in `parts` parts (at most one per index; at least one), two at a time, each
+// thread taking the next part when it is done with one.
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize, int parts);
 
 // Fills `indices` with the `width` indices of row y.
@@ -55,7 +56,7 @@ void GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
                       GifLzwMemory& memory);
 
 // The parts a picture of `count` indices is best coded in: one when small, else two at once. A
-// many-coloured picture of a screen's size goes in four, taken in turn by the two threads, so
+// many-coloured picture of a screen's size goes in four, taken in turn by two threads, so
 // that a thread that starts late or is slowed by another process leaves more of the work to the
 // other (a screen's two halves waited up to twice as long on the slower one); its strings are
 // short, so the tables begun again cost next to nothing (a flat interface's long strings lost
