@@ -54,9 +54,8 @@ bool WriteGif(const PixelView& picture, ByteSink& sink, GifMemory* memory) {
     std::vector<uint8_t> freshCodes;
     std::vector<uint8_t>& codes = memory ? memory->kept().codes : freshCodes;
     const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
-    GifLzwEncodeRows(picture.width, picture.height, minCodeSize,
-                     GifLzwParts(count, !colours.exact()), rowIndices, codes,
-                     memory ? memory->kept().lzw : freshLzw);
+    GifLzwEncodeRows(picture.width, picture.height, minCodeSize, GifLzwParts(count), rowIndices,
+                     codes, memory ? memory->kept().lzw : freshLzw);
 
     const size_t tableEntries = size_t{1} << bits;
     const size_t subBlocks = (codes.size() + kMaxSubBlock - 1) / kMaxSubBlock;

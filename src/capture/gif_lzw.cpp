@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "capture/row_runs.h"
 #include "capture/side_by_side.h"
 
 namespace vellum {
@@ -16,6 +17,11 @@ constexpr uint32_t kTableSize = 1u << kGifMaxCodeBits;
 constexpr size_t kSplitFrom = size_t{1} << 18;
 // Threads that code parts at once, each taking the next part not yet taken when it is done.
 constexpr size_t kThreads = 2;
+// A picture coded row by row is cut into parts while they are coded (RowRuns): at most this
+// many, none under this many indices, since a part's fresh string table codes its first
+// thousands of indices in shorter strings.
+constexpr int kMostRowParts = 16;
+constexpr size_t kLeastRowPartIndices = size_t{1} << 15;
 
 // Codes go out least significant bit first. The whole bytes held leave the accumulator after
 // every code as one unaligned store of eight, whatever their number, into room that grows a step
@@ -149,13 +155,14 @@ struct CodedPart {
     StringTable table;
 };
 
-// Codes `count` indices, taken a piece at a time from next(piece) (which returns the piece's
-// length, 0 after the last), as one part of the stream. The first part begins with a clear code;
-// a later one begins as a stream does after it, with an empty table and the narrowest codes. The
-// last part ends with the end-of-information code, any other with the clear code that the next
-// part follows.
-template <typename NextPiece>
-void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool last,
+// Codes the indices taken a piece at a time from next(piece) (which returns the piece's length,
+// 0 after the last; `count` is how many there are at most), as one part of the stream. The first
+// part begins with a clear code; a later one begins as a stream does after it, with an empty
+// table and the narrowest codes. The last part (isLast(), asked once its indices have run out)
+// ends with the end-of-information code, any other with the clear code that the next part
+// follows.
+template <typename NextPiece, typename IsLast>
+void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, IsLast isLast,
               CodedPart& part) {
     const uint32_t clearCode = 1u << minCodeSize;
     const uint32_t endCode = clearCode + 1;
@@ -172,7 +179,7 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
     const uint8_t* indices = nullptr;
     size_t n = count == 0 ? 0 : next(indices);
     if (n == 0) {
-        bits.Put(endCode, codeBits);
+        bits.Put(isLast() ? endCode : clearCode, codeBits);
         part.bits = bits.Flush();
         return;
     }
@@ -213,7 +220,7 @@ void CodePart(NextPiece next, size_t count, int minCodeSize, bool first, bool la
     // Reading that last code, the decoder adds one more entry and may widen before the next.
     if (nextCode == (1u << codeBits) && codeBits < kGifMaxCodeBits)
         ++codeBits;
-    bits.Put(last ? endCode : clearCode, codeBits);
+    bits.Put(isLast() ? endCode : clearCode, codeBits);
     part.bits = bits.Flush();
 }
 
@@ -253,10 +260,31 @@ void AppendBits(std::vector<uint8_t>& out, uint64_t bits, const CodedPart& part)
 }  // namespace
 
 std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minCodeSize) {
-    return GifLzwEncode(indices, count, minCodeSize, GifLzwParts(count, false));
+    return GifLzwEncode(indices, count, minCodeSize, GifLzwParts(count));
 }
 
 namespace {
+
+// Joins the coded parts, in the given order (at least one), into `out`; throws when one ran out
+// of memory.
+void Join(const std::vector<CodedPart>& coded, const std::vector<int>& order,
+          std::vector<uint8_t>& out) {
+    size_t total = 0;
+    for (const int i : order) {
+        if (coded[static_cast<size_t>(i)].bits == UINT64_MAX)
+            throw std::bad_alloc();
+        total += coded[static_cast<size_t>(i)].bytes.size();
+    }
+    out.clear();
+    out.reserve(total);
+    const CodedPart& first = coded[static_cast<size_t>(order[0])];
+    out.insert(out.end(), first.bytes.begin(), first.bytes.end());
+    uint64_t bits = first.bits;
+    for (size_t k = 1; k < order.size(); ++k) {
+        AppendBits(out, bits, coded[static_cast<size_t>(order[k])]);
+        bits += coded[static_cast<size_t>(order[k])].bits;
+    }
+}
 
 // Codes the parts, two at a time, each part's indices from codePart(part, coded), into `coded`
 // (whose memory is taken again), and joins them into `out`.
@@ -275,47 +303,49 @@ void CodeAndJoin(size_t partCount, CodeOne codePart, std::vector<CodedPart>& cod
             }
         }
     });
-    size_t total = 0;
-    for (size_t i = 0; i < partCount; ++i) {
-        if (coded[i].bits == UINT64_MAX)
-            throw std::bad_alloc();
-        total += coded[i].bytes.size();
-    }
-    out.clear();
-    out.reserve(total);
-    out.insert(out.end(), coded[0].bytes.begin(), coded[0].bytes.end());
-    uint64_t bits = coded[0].bits;
-    for (size_t i = 1; i < partCount; ++i) {
-        AppendBits(out, bits, coded[i]);
-        bits += coded[i].bits;
-    }
+    std::vector<int> order(partCount);
+    for (size_t i = 0; i < partCount; ++i) order[i] = static_cast<int>(i);
+    Join(coded, order, out);
 }
 
-// The parts of one row-by-row coding: `rows` rows cut into `partCount` runs of rows.
+// A row-by-row coding: `rows` rows begun in `partCount` parts, which the threads cut further as
+// they run out of parts to begin.
 void CodeRowParts(int width, int rows, int minCodeSize, size_t partCount,
                   const GifRowIndices& rowIndices, std::vector<CodedPart>& coded,
                   std::vector<uint8_t>& out) {
-    CodeAndJoin(
-        partCount,
-        [&](size_t part, CodedPart& mine) {
-            const int first = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part) /
-                                               static_cast<int64_t>(partCount));
-            const int end = static_cast<int>(int64_t{rows} * static_cast<int64_t>(part + 1) /
-                                             static_cast<int64_t>(partCount));
-            // One row's indices at a time, made just before they are coded.
-            std::vector<uint8_t> row(static_cast<size_t>(width));
-            int y = first;
-            const auto next = [&](const uint8_t*& piece) {
-                piece = row.data();
-                if (y == end || width == 0)
-                    return size_t{0};
-                rowIndices(y++, row.data());
-                return row.size();
-            };
-            CodePart(next, static_cast<size_t>(width) * static_cast<size_t>(end - first),
-                     minCodeSize, part == 0, part + 1 == partCount, mine);
-        },
-        coded, out);
+    if (width == 0)
+        partCount = 1;  // nothing to code but the clear and end codes
+    const int most = std::max(kMostRowParts, static_cast<int>(partCount));
+    RowRuns runs(rows, static_cast<int>(partCount), most,
+                 static_cast<int>(std::max<size_t>(1, kLeastRowPartIndices / std::max(width, 1))));
+    if (coded.size() < static_cast<size_t>(most))
+        coded.resize(static_cast<size_t>(most));
+    RunSideBySide(static_cast<int>(std::min(kThreads, partCount)), [&](int) {
+        // One row's indices at a time, made just before they are coded.
+        std::vector<uint8_t> row;
+        for (int run = runs.Take(); run >= 0; run = runs.Take()) {
+            CodedPart& mine = coded[static_cast<size_t>(run)];
+            try {
+                row.resize(static_cast<size_t>(width));
+                const auto next = [&](const uint8_t*& piece) {
+                    piece = row.data();
+                    int y = 0;
+                    if (!runs.NextRow(run, y))
+                        return size_t{0};
+                    rowIndices(y, row.data());
+                    return row.size();
+                };
+                const size_t most = static_cast<size_t>(width) *
+                                    static_cast<size_t>(runs.End(run) - runs.First(run));
+                CodePart(
+                    next, most, minCodeSize, runs.First(run) == 0,
+                    [&] { return runs.End(run) == rows; }, mine);
+            } catch (const std::bad_alloc&) {
+                mine.bits = UINT64_MAX;
+            }
+        }
+    });
+    Join(coded, runs.InRowOrder(), out);
 }
 
 }  // namespace
@@ -338,7 +368,9 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
                 given = true;
                 return n;
             };
-            CodePart(next, end - begin, minCodeSize, part == 0, part + 1 == partCount, mine);
+            CodePart(
+                next, end - begin, minCodeSize, part == 0, [&] { return part + 1 == partCount; },
+                mine);
         },
         coded, out);
     return out;
@@ -347,8 +379,8 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 namespace {
 
 int DefaultParts(int width, int rows) {
-    return GifLzwParts(
-        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(rows, 0)), false);
+    return GifLzwParts(static_cast<size_t>(std::max(width, 0)) *
+                       static_cast<size_t>(std::max(rows, 0)));
 }
 
 // At most one part a row, at least one.
@@ -387,10 +419,8 @@ void GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
                  memory.kept().parts, out);
 }
 
-int GifLzwParts(size_t count, bool manyColours) {
-    if (count < kSplitFrom)
-        return 1;
-    return manyColours && count >= 4 * kSplitFrom ? 4 : 2;
+int GifLzwParts(size_t count) {
+    return count < kSplitFrom ? 1 : 2;
 }
 
 }  // namespace vellum

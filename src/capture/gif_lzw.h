@@ -25,9 +25,12 @@ std::vector<uint8_t> GifLzwEncode(const uint8_t* indices, size_t count, int minC
 using GifRowIndices = std::function<void(int y, uint8_t* indices)>;
 
 // The code stream of `rows` rows of `width` indices each, every row's indices asked for just
-// before they are coded, so that the picture's indices are never all held at once; the parts
-// (at most one per row) are cut between rows. Parts code at once, so rowIndices is called from
-// several threads.
+// before they are coded, so that the picture's indices are never all held at once. It is begun
+// in `parts` parts (at most one a row) cut between rows; a thread that has no part left to
+// begin cuts off the later half of the part with the most rows left and codes that, so that
+// the threads end together even when one starts late or is slowed by another process. Where
+// the parts end thus depends on the threads' timing, and so do the stream's bytes (never the
+// indices it gives). Parts code at once, so rowIndices is called from several threads.
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize,
                                       const GifRowIndices& rowIndices);
 std::vector<uint8_t> GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
@@ -55,12 +58,7 @@ void GifLzwEncodeRows(int width, int rows, int minCodeSize, int parts,
                       const GifRowIndices& rowIndices, std::vector<uint8_t>& out,
                       GifLzwMemory& memory);
 
-// The parts a picture of `count` indices is best coded in: one when small, else two at once. A
-// many-coloured picture of a screen's size goes in four, taken in turn by two threads, so
-// that a thread that starts late or is slowed by another process leaves more of the work to the
-// other (a screen's two halves waited up to twice as long on the slower one); its strings are
-// short, so the tables begun again cost next to nothing (a flat interface's long strings lost
-// 1.8% of its file so).
-int GifLzwParts(size_t count, bool manyColours);
+// The parts a picture of `count` indices is best begun in: one when small, else two at once.
+int GifLzwParts(size_t count);
 
 }  // namespace vellum

@@ -225,7 +225,9 @@ TEST(GifEncoder, PixelsWithoutOrderFillTheTableAndClearItManyTimes) {
 
 // Memory kept from one picture to the next holds nothing of the last: pictures of many colours
 // and of few, in two parts and in one, each the file that fresh memory gives.
-TEST(GifEncoder, KeptMemoryGivesTheFilesOfFreshMemory) {
+// The parts of a large picture's codes end where the threads' timing cuts them, so files of
+// the same picture may differ in their codes; never in their colours or what they decode to.
+TEST(GifEncoder, KeptMemoryGivesThePicturesOfFreshMemory) {
     XorShift noise(12);
     const Case pictures[] = {
         {"a photograph in two parts", 720, 400, 0,
@@ -245,9 +247,12 @@ TEST(GifEncoder, KeptMemoryGivesTheFilesOfFreshMemory) {
         XorShift junk(7);
         Picture picture(c.width, c.height, c.padding, junk);
         picture.Fill(c.colour);
-        const std::vector<uint8_t> fresh = EncodeGif(picture.View());
-        ASSERT_FALSE(fresh.empty());
-        EXPECT_TRUE(EncodeGif(picture.View(), &memory) == fresh);
+        const decoders::GifImage fresh = decoders::ReadGif(EncodeGif(picture.View()));
+        ASSERT_TRUE(fresh.ok) << fresh.problem;
+        const decoders::GifImage kept = decoders::ReadGif(EncodeGif(picture.View(), &memory));
+        ASSERT_TRUE(kept.ok) << kept.problem;
+        EXPECT_EQ(kept.table, fresh.table);
+        EXPECT_TRUE(kept.indices == fresh.indices);
     }
 }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "busy_wait.h"
 #include "synthetic_pictures.h"
 
 namespace vellum {
@@ -213,10 +216,8 @@ TEST(GifLzw, PartsCodedAtOnceJoinIntoOneStream) {
     ExpectRoundTrip(screen, 8);
 }
 
-// Every ending: near the widths' steps (the end code after a widening the decoder makes on the
-// last code) and around the table's filling up (a clear code just before or after the last).
-// Rows asked for one at a time, from the parts' threads: the stream holds the rows in order, and
-// is the one the indices give when the parts are cut between the same rows.
+// Rows asked for one at a time, from the parts' threads: the stream holds the rows in order,
+// wherever the threads' timing cut the parts.
 TEST(GifLzw, RowsMadeAsTheyAreCodedGiveTheStreamOfTheirIndices) {
     const struct {
         int width, rows, parts;
@@ -241,19 +242,58 @@ TEST(GifLzw, RowsMadeAsTheyAreCodedGiveTheStreamOfTheirIndices) {
         const Decoded d = StrictDecode(data, 8);
         ASSERT_TRUE(d.ok) << d.problem;
         EXPECT_EQ(d.indices, indices);
-        const int parts = std::min(c.parts, c.rows);
-        if (c.rows % parts == 0) {
-            EXPECT_EQ(data, GifLzwEncode(indices.data(), count, 8, parts));
-        }
+        EXPECT_GE(d.clears, std::min(c.parts, c.rows));
     }
-    // A screen's worth is coded in parts by default, as the indices are.
-    const std::vector<uint8_t> screen = Runs(size_t{1920} * 1080, 8, 5);
-    EXPECT_EQ(GifLzwEncodeRows(
-                  1920, 1080, 8,
-                  [&](int y, uint8_t* row) { std::copy_n(screen.begin() + y * 1920, 1920, row); }),
-              GifLzwEncode(screen.data(), screen.size(), 8));
+    // In one part the stream is the one the indices give.
+    std::vector<uint8_t> small = Runs(7 * 9, 8, 3);
+    EXPECT_EQ(
+        GifLzwEncodeRows(7, 9, 8, 1,
+                         [&](int y, uint8_t* row) { std::copy_n(small.begin() + y * 7, 7, row); }),
+        GifLzwEncode(small.data(), small.size(), 8, 1));
 }
 
+// A thread slowed while it codes its part (here, each row of the lower half takes a while to
+// make) leaves the rest of it to the other: the parts are cut further, at rows the two did not
+// agree on beforehand, and the stream still holds every row once and in order.
+TEST(GifLzw, ASlowedPartIsCutAndItsRestCodedByTheOtherThread) {
+    const int width = 640, rows = 400;
+    const size_t count = static_cast<size_t>(width) * rows;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> indices;
+        int leastClears;
+    } cases[] = {
+        {"random bytes", RandomIndices(count, 8, 77), 1},
+        // Rows of one index each, four in turn: long strings that never fill a part's table,
+        // so that every clear code after the first is where two parts join.
+        {"rows of one index",
+         [&] {
+             std::vector<uint8_t> v(count);
+             for (size_t i = 0; i < count; ++i) v[i] = static_cast<uint8_t>(i / width % 4);
+             return v;
+         }(),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::atomic<int>> asked(rows);
+        const std::vector<uint8_t> data =
+            GifLzwEncodeRows(width, rows, 8, 2, [&](int y, uint8_t* row) {
+                ++asked[static_cast<size_t>(y)];
+                if (y >= rows / 2)
+                    testing::BusyFor(std::chrono::microseconds(300));
+                std::copy_n(c.indices.begin() + static_cast<ptrdiff_t>(y) * width, width, row);
+            });
+        for (int y = 0; y < rows; ++y) EXPECT_EQ(asked[static_cast<size_t>(y)].load(), 1) << y;
+        const Decoded d = StrictDecode(data, 8);
+        ASSERT_TRUE(d.ok) << d.problem;
+        EXPECT_EQ(d.indices, c.indices);
+        EXPECT_GE(d.clears, c.leastClears);
+    }
+}
+
+// Every ending: near the widths' steps (the end code after a widening the decoder makes on the
+// last code) and around the table's filling up (a clear code just before or after the last).
 TEST(GifLzw, EveryLengthEndsCleanly) {
     const std::vector<uint8_t> small = RandomIndices(700, 2, 21);
     for (size_t n = 0; n <= small.size(); ++n) {
