@@ -43,21 +43,26 @@ using Encoder = std::function<std::vector<uint8_t>(const PixelView&)>;
 TEST(ByteSink, PiecesMakeTheFileAndARefusedPieceFailsTheWrite) {
     XorShift junk(7);
     // Noise over several IDAT chunks, GIF writes of sub-blocks and TIFF strips.
-    const Picture picture(700, 600, 4, junk);
+    const Picture large(700, 600, 4, junk);
+    // Under 2^18 pixels, in one LZW part: a larger picture's parts are cut where the threads'
+    // timing has it, so that its codes are not the same from one encoding to the next.
+    const Picture oneGifPart(500, 500, 4, junk);
     const struct {
         const char* name;
+        const Picture& picture;
         Writer write;
         Encoder encode;
     } formats[] = {
-        {"png", [](const PixelView& v, ByteSink& s) { return WritePng(v, PngOptions{}, s); },
+        {"png", large, [](const PixelView& v, ByteSink& s) { return WritePng(v, PngOptions{}, s); },
          [](const PixelView& v) { return EncodePng(v); }},
-        {"gif", [](const PixelView& v, ByteSink& s) { return WriteGif(v, s); },
+        {"gif", oneGifPart, [](const PixelView& v, ByteSink& s) { return WriteGif(v, s); },
          [](const PixelView& v) { return EncodeGif(v); }},
-        {"tiff", [](const PixelView& v, ByteSink& s) { return WriteTiff(v, s); },
+        {"tiff", large, [](const PixelView& v, ByteSink& s) { return WriteTiff(v, s); },
          [](const PixelView& v) { return EncodeTiff(v); }},
     };
     for (const auto& format : formats) {
         SCOPED_TRACE(format.name);
+        const Picture& picture = format.picture;
         CountingSink whole;
         ASSERT_TRUE(format.write(picture.View(), whole));
         EXPECT_EQ(whole.bytes, format.encode(picture.View()));
