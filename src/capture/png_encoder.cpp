@@ -598,6 +598,34 @@ bool RowsUnchanged(const PixelView& picture, const PreviousPicture& previous, in
     return true;
 }
 
+// The bands' first rows, then the picture's height. Threads take the bands in turn, and the one
+// that runs out of bands first waits while the other finishes the band it is on: so, for
+// threads, the bands shrink down the picture, the first `count` times the size of the last,
+// and that wait is short. Equal bands where the shrinking would leave a band without rows or
+// take one past the limit.
+std::vector<int> BandFirsts(int height, int count, uint64_t rowBytes, bool shrinking) {
+    std::vector<int> firsts(static_cast<size_t>(count) + 1);
+    const auto equal = [&] {
+        for (int i = 0; i <= count; ++i)
+            firsts[static_cast<size_t>(i)] = static_cast<int>(int64_t{height} * i / count);
+        return firsts;
+    };
+    if (!shrinking || count < 2 || count > 4096)
+        return equal();
+    // Band i weighs count - i; the weights before band i add up to i * count - i * (i - 1) / 2.
+    const int64_t total = int64_t{count} * (count + 1) / 2;
+    for (int i = 0; i <= count; ++i) {
+        const int64_t before = int64_t{i} * count - int64_t{i} * (i - 1) / 2;
+        firsts[static_cast<size_t>(i)] = static_cast<int>(int64_t{height} * before / total);
+    }
+    for (int i = 0; i < count; ++i) {
+        const int rows = firsts[static_cast<size_t>(i) + 1] - firsts[static_cast<size_t>(i)];
+        if (rows < 1 || rowBytes * static_cast<uint64_t>(rows) > kMaxBandBytes)
+            return equal();
+    }
+    return firsts;
+}
+
 // The picture's scanlines deflated, band by band, and written as they are.
 struct Deflated {
     std::vector<Band> bands;  // their outputs go back to the kept memory
@@ -631,9 +659,11 @@ Deflated DeflateAndWrite(const PixelView& picture, const PngOptions& options,
         }
         std::vector<Band>& bands = result.bands;
         bands.resize(bandCount);
+        const std::vector<int> firsts =
+            BandFirsts(picture.height, bandCount, rowBytes, options.threads > 1);
         for (int i = 0; i < bandCount; ++i) {
-            bands[i].first = static_cast<int>(int64_t{picture.height} * i / bandCount);
-            bands[i].end = static_cast<int>(int64_t{picture.height} * (i + 1) / bandCount);
+            bands[i].first = firsts[static_cast<size_t>(i)];
+            bands[i].end = firsts[static_cast<size_t>(i) + 1];
         }
         // The kept output buffers are lent to the bands (WritePng takes them back) and the kept
         // coders used in place, one a thread; without kept memory each thread makes its own.

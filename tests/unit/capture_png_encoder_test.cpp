@@ -338,10 +338,11 @@ TEST(PngEncoder, WhatIsKeptOfTheLastPictureGivesTheFilesFreshMemoryGives) {
             for (int x = 0; x < kWidth; ++x) p.Set(x, y, random.Next() & 0xFFFFFF, Junk(x, y));
         return p;
     };
-    // Two threads code 8 bands of 60 rows, each primed with the 18 rows above it.
+    // Two threads code 8 bands, from rows 0, 106, 200, 280, ... 466, each primed with the 18
+    // rows above it.
     const Picture inBand = withNewRows(base, {130});
-    const Picture primingTheNext = withNewRows(inBand, {175});
-    const Picture aboveThePriming = withNewRows(primingTheNext, {161});
+    const Picture primingTheNext = withNewRows(inBand, {195});
+    const Picture aboveThePriming = withNewRows(primingTheNext, {181});
     const Picture lastRow = withNewRows(aboveThePriming, {479});
     // The flat trial reads rows 0-15, 153-169, 308-324 and 463-479.
     const Picture flat = WordsOnPanels(kWidth, kHeight);
