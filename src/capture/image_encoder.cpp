@@ -178,12 +178,12 @@ bool SaveBitmapToFile(UniqueBitmap bitmap, const std::wstring& fileName, const s
     const std::wstring temporary = Widen(TemporarySavePath(Narrow(fileName)));
     bool written = false;
     const SaveRoute route = RouteForExtension(ext);
+    // The own writers' bitmap is let go once the file has its name: freeing a screen's section
+    // takes up to a millisecond, which the file need not wait for.
     if (route == SaveRoute::OwnBmpWriter) {
         written = WriteBmpFile(bitmap.get(), temporary);
-        bitmap.reset();
     } else if (route == SaveRoute::OwnEncoder) {
         written = WriteWithOwnEncoder(bitmap.get(), temporary, *OwnEncoderFor(ext), memory);
-        bitmap.reset();
     } else {
         written = WriteWithGdiplus(std::move(bitmap), temporary, ext, quality, colorDepth,
                                    compression, report);
