@@ -65,9 +65,9 @@ struct PngOptions {
     // zlib's only:
     int level = 1;  // zlib's 0 (stored) to 9; Z_RLE and Z_HUFFMAN_ONLY take 1..9 alike
     PngStrategy strategy = PngStrategy::kDefault;
-    // Threads that deflate bands of rows side by side (four bands a thread, each taking the
-    // next band as it finishes one), joined into one zlib stream; 1 deflates in the calling
-    // thread only.
+    // Threads that deflate bands of rows side by side (four bands a thread, shrinking down the
+    // picture, each thread taking the next band as it finishes one), joined into one zlib
+    // stream; 1 deflates in the calling thread only.
     int threads = 2;
     // When a few stripes of rows spread over the picture deflate to less than this part of their
     // scanlines, and smaller still unfiltered with flatEffort, the whole picture is encoded so;
